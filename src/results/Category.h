@@ -1,13 +1,17 @@
 #pragma once
-// A scan category described as data: one row of the category table names its
-// result list and columns, its scan and repair actions, its view, the status
-// texts of every place that runs it, its summary row and its badge wording.
-// The main window model (MainWindowModel) runs every category through the
-// same patterns: scan frame, view opener, refresh, select toggle, remove
-// button, complete scan and repair all.
+// A scan category described as data: one row of the category table is the
+// one description of a category. It names its result list and columns, its
+// scan and repair actions, its place in a pop-up menu, its view (opener,
+// buttons, view number), the status texts of every place that runs it, its
+// summary row, its badge wording and its ignore list. The main window model
+// (MainWindowModel) runs every category through the same patterns: scan
+// frame, view opener, refresh, select toggle, remove button, complete scan
+// and repair all; the menus, the scanned flags and the ignore lists are
+// derived from the table.
 //
-// Adding a category is one row in the table builtCategories() returns,
-// plus its two functions:
+// Adding a category is one row in its area's table (registryCategories(),
+// privacyCategories(), applicationCategories()), plus its two actions in a
+// file of its own:
 //
 //     void Startup(ScanContext& ctx, ResultList& lvsp);   // fills the list
 //     void removesp(ScanContext& ctx, ResultList& lvsp);  // deletes the checked rows
@@ -20,8 +24,10 @@
 // the recycle-bin count, which its actions keep in ctx.recycleCount) and the
 // progress bar back to 0. An exception ends the handler that ran the action
 // and shows its text in the error box. The model checks the table when it
-// starts: known scan action, one list per category, a summary row that
-// exists in lvall (lvapply for the Recentlist family), distinct view numbers.
+// starts: a known scan action, one list per category, a summary row that
+// exists in lvall (lvapply for the Recentlist family) with the family of
+// that row, distinct view numbers and openers, privacy views where the
+// privacy views are.
 
 #include <array>
 #include <functional>
@@ -39,6 +45,8 @@ namespace reg {
 class RegistryStore;
 }
 namespace files {
+class Clipboard;
+class Clock;
 class FileSystem;
 class LaunchProbe;
 class RecycleBin;
@@ -61,6 +69,12 @@ struct ScanContext {
     std::function<void(const std::string&)> statusLabel{};
     // Lets queued window messages run, at the points a long scan allows it.
     std::function<void()> letMessagesRun{};
+    // Records an ignored row in the category's ignore list and file.
+    std::function<Status(std::string_view code, const std::string& value, const std::string& location)> ignore{};
+    // The desktop clipboard; nothing where there is no desktop (the command line).
+    files::Clipboard* clipboard = nullptr;
+    // Today's date and the time of day; the system clock when not set.
+    files::Clock* clock = nullptr;
 
     int progress = 0;      // the progress bar PB, 0-100
     int recycleCount = 0;  // items in the recycle bin at its last scan or repair
@@ -68,26 +82,35 @@ struct ScanContext {
     static constexpr int kStepMilliseconds = 30;
 
     bool isIgnored(std::string_view code, std::string_view text) const { return ignored && ignored(code, text); }
-    // Records an ignored row in the category's ignore list and file.
-    std::function<Status(std::string_view code, const std::string& value, const std::string& location)> ignore{};
     void setProgress(int position) { progress = position; }
     // Sets every position from `from` to `to` inclusive, pausing after each.
-    void ramp(int from, int to) {
+    void ramp(int from, int to, int milliseconds = kStepMilliseconds) {
         for (int p = from; p <= to; ++p) {
             progress = p;
-            pacer.pause(kStepMilliseconds);
+            pacer.pause(milliseconds);
         }
     }
 };
 
 using CategoryAction = std::function<void(ScanContext&, ResultList&)>;
 
-// Which wording the badges use for the category's count.
+// Which wording the badges use for the category's count, and so which
+// summary list holds its row: lvall for Registry and Privacy, lvapply for
+// Recentlist.
 enum class BadgeFamily {
     Registry,    // n + " Errors Found" / "No Errors Found"
     Privacy,     // n + " Privacy Threats Found" / "No Privacy Threats Found"
     Recentlist,  // n + " Recentlist Found" / "No Recentlist Found" (applications)
 };
+
+// The pop-up menu whose item runs the category's view opener.
+enum class Menu {
+    None,
+    Registry,      // pabregistry
+    Privacy,       // pabprivacy
+    Applications,  // pabapply
+};
+std::string_view menuName(Menu menu);  // "pabregistry", "pabprivacy", "pabapply"; "" for None
 
 // How "Remove Checked Items" reports after the repair.
 enum class RemoveReport {
@@ -112,6 +135,15 @@ struct Category {
     // Recentlist family ("Running While Startup", "MS Paint").
     std::string summaryRow{};
     BadgeFamily family = BadgeFamily::Registry;
+    // The complete scan writes the last count into the summary row; false:
+    // it writes "0" (help files and fonts).
+    bool writesScanCount = true;
+    bool countsRecycleBin = false;  // its count is ctx.recycleCount, not the rows
+
+    // Its item in a pop-up menu ("Obselete Software"). Items come in the
+    // order of their summary rows.
+    Menu menu = Menu::None;
+    std::string menuCaption{};
 
     // The view: its opener, and either its own four buttons (select, ignore,
     // remove, refresh) or, with a view number, the shared buttons OBhis1-4.
@@ -125,17 +157,25 @@ struct Category {
     StatusTexts removeStatus{};  // "Remove Checked Items"
     RemoveReport removeReport = RemoveReport::RowsLeft;
 
-    bool countsRecycleBin = false;
-    bool hasSelectToggle = true;    // false: its select button has no action
+    bool hasSelectToggle = true;  // false: its select button has no action
     // The code of its ignore list ("sp", "ue", "pc", "fe", "ax"); empty: its
     // "Ignore Items" button does nothing.
-    std::string ignoreCode{};  // its count is ctx.recycleCount, not the rows
+    std::string ignoreCode{};
+    // It reads the desktop clipboard: without one (the command line) the
+    // category is left out and its summary row is "not available".
+    bool needsClipboard = false;
 
     bool usesSharedButtons() const { return viewNumber > 0; }
+    // A privacy view on the shared buttons: its opener sets the caption of
+    // OBhis1 from the view's all-selected flag.
+    bool isPrivacyView() const { return usesSharedButtons() && family == BadgeFamily::Privacy; }
 };
 
-// Every category built so far, in no particular order: the summary lists fix
-// the order in which the drivers run them.
+// Every category, area by area: the summary lists fix the order in which
+// the drivers run them.
 std::vector<Category> builtCategories();
+
+// The codes of the table's ignore lists, in table order.
+std::vector<std::string> ignoreCodes(const std::vector<Category>& table);
 
 }  // namespace kestrane

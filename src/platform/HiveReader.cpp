@@ -198,8 +198,12 @@ const char* parseValue(const char* p, const char* end, Value* out, std::uint32_t
             if (p >= end)
                 return p;
             if (*p == '\\') {
+                // A line that goes on below needs a line below: Wine drops
+                // a value cut off this way at the end of the file, and its
+                // text, kept as it is, would run into the next key's line
+                // once keys are written in another order.
                 p = finishLine(p + 1);
-                if (!p)
+                if (!p || p >= end)
                     return nullptr;
                 ++lines;
                 continue;

@@ -169,6 +169,10 @@ TEST(Hive, MalformedFilesNameTheFileAndLine) {
         {kHeader + "\n[Key] 1\n\"a\"=DWORD:1\n", "system.reg, line 7"},
         {kHeader + "\n[Key] 1\n\"a\"=hex:01,zz\n", "system.reg, line 7"},
         {kHeader + "\n[Key] 1\n\"a\"=hex:01,\\\n  02\ngarbage\n", "system.reg, line 9"},
+        // A continuation with no line below it, as in a file cut short.
+        {kHeader + "\n[Key] 1\n\"a\"=hex:01,\\", "system.reg, line 7"},
+        {kHeader + "\n[Key] 1\n\"a\"=hex:01,\\\n", "system.reg, line 7"},
+        {kHeader + "\n[A\\\\B] 1\n\n[A\\\\=] 1\n\"a\"=hex:01, 02,\\ \r", "system.reg, line 9"},
         {kHeader + "\"a\"=\"value before any key\"\n", "system.reg, line 5"},
     };
     for (const auto& c : cases) {

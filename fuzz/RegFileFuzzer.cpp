@@ -48,9 +48,12 @@ std::string hives(RegistryStore& store) {
 }
 
 // The hives' text without time stamps: the seconds after a key line and the
-// #time= lines.
+// #time= lines. An empty root section ("[]" with nothing in it) is left out
+// too: the root is written so once it was changed and holds nothing, as Wine
+// writes it, but not in hives that were never touched; either way it is the
+// same registry.
 std::string withoutTimes(const std::string& text) {
-    std::string out;
+    std::vector<std::string_view> lines;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
@@ -65,7 +68,18 @@ std::string withoutTimes(const std::string& text) {
             if (close != std::string_view::npos)
                 line = line.substr(0, close + 1);
         }
-        out += line;
+        lines.push_back(line);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool emptyRoot = lines[i] == "[]" && (i + 1 == lines.size() || lines[i + 1].empty() ||
+                                                    lines[i + 1].substr(0, 3) == "===");
+        if (emptyRoot) {
+            if (!out.empty() && out.size() >= 2 && out.compare(out.size() - 2, 2, "\n\n") == 0)
+                out.pop_back();  // the blank line before the section
+            continue;
+        }
+        out += lines[i];
         out += '\n';
     }
     return out;

@@ -183,6 +183,25 @@ TEST(Hive, MalformedFilesNameTheFileAndLine) {
     }
 }
 
+TEST(Hive, AnEmptiedRootIsWrittenAsWineWritesItAndReadsBack) {
+    // Wine writes the hive's base key as "[]" once it holds no value and no
+    // subkey (found by fuzz/RegFileFuzzer.cpp, inputs in
+    // fuzz/regressions/regfile: a .reg file that makes a key and deletes it).
+    auto hive = Hive::empty("REGISTRY\\Machine");
+    hive->setClock(fixedClock);
+    ASSERT_NE(hive->root()->createSubkey("CHIN"), nullptr);
+    hive->markSaved();
+    ASSERT_TRUE(hive->root()->deleteSubkey("CHIN"));
+    const std::string out = hive->serialize();
+    EXPECT_EQ(out, kHeader + "\n[] 1796791980\n#time=1dd87992a8b4b72\n");
+    auto again = Hive::parse(out, "system.reg");
+    ASSERT_TRUE(again.ok()) << again.error().message;
+    EXPECT_EQ(again.value()->keyCount(), 1u);
+    EXPECT_TRUE(again.value()->root()->subkeys().empty());
+    EXPECT_TRUE(again.value()->root()->values().empty());
+    EXPECT_EQ(again.value()->serialize(), out);
+}
+
 TEST(Hive, EmptyHiveHasWinesHeader) {
     auto hive = Hive::empty("REGISTRY\\User\\S-1-5-21-0-0-0-1000");
     hive->setClock(fixedClock);

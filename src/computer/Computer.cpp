@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <system_error>
+#include <vector>
 
 #include "backup/Optimizer.h"
 #include "demo/DemoPrefix.h"
@@ -44,13 +45,13 @@ fs::path registryEditor() {
     if (auto env = envValue("KESTRANE_REGEDIT"); !env.empty()) return fs::absolute(env);
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path dir = self.parent_path();
-        for (const fs::path& candidate :
-             {dir / "regedit", dir / "../lib/kestrane/regedit", dir / "../../tools/regedit/regedit",
-              dir / "../../../tools/regedit/regedit"})
-            if (::access(candidate.c_str(), X_OK) == 0) return candidate.lexically_normal();
-    }
+    if (ec) return {};
+    std::vector<fs::path> candidates{self.parent_path() / "../lib/kestrane/regedit"};
+    // The build tree's editor only for a program of that build tree.
+    const fs::path buildTree = KESTRANE_BUILD_TREE;
+    if (holds(buildTree, self)) candidates.push_back(buildTree / "tools/regedit/regedit");
+    for (const fs::path& candidate : candidates)
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.lexically_normal();
     return {};  // none: a backup or restore then says so
 }
 

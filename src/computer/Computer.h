@@ -32,9 +32,11 @@ struct PrefixRequest {
     bool demoReset = false;  // --demo-reset: the demo prefix made anew
 };
 
-// The program's registry editor: $KESTRANE_REGEDIT when set, else the
-// "regedit" beside the running program, in the installed program's library
-// folder (../lib/kestrane), or in the build tree; empty when there is none.
+// The program's registry editor: $KESTRANE_REGEDIT when set, else the one
+// in the installed program's library folder (../lib/kestrane), else, for a
+// program run from its build tree, the one built there; empty when there is
+// none. A "regedit" beside the program is never taken: in /usr/bin that is
+// Wine's own command.
 std::filesystem::path registryEditor();
 
 // The prefix to work on: the demo prefix, else --prefix, else $WINEPREFIX,

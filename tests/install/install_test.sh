@@ -71,6 +71,18 @@ else:
           % (r.get("status"), len(rows)))
     sys.exit(1)
 PY
+# A backup from the installed tree runs the installed registry editor, not
+# a regedit command beside kestrane-cli in bin/ (as Wine's would be there).
+unset KESTRANE_REGEDIT
+printf '#!/bin/sh\ntouch "%s/wrong-regedit-ran"\nexit 1\n' "$W" >"$U/bin/regedit"
+chmod +x "$U/bin/regedit"
+"$U/bin/kestrane-cli" --demo backup --json >"$W/backup.json" 2>"$W/backup.err"
+status=$?
+check "the installed kestrane-cli --demo backup exits 0 (got $status)" test $status -eq 0
+sed 's/^/    stderr: /' "$W/backup.err"
+check "the backup ran lib/kestrane/regedit, not bin/regedit" test ! -e "$W/wrong-regedit-ran"
+rm -f "$U/bin/regedit"
+
 "$U/bin/kestrane-cli" --help >"$W/help.txt" 2>&1
 check "the installed kestrane-cli --help exits 0" test $? -eq 0
 "$U/lib/kestrane/regedit" --help >"$W/regedit.txt" 2>&1

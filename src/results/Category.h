@@ -24,10 +24,10 @@
 // the recycle-bin count, which its actions keep in ctx.recycleCount) and the
 // progress bar back to 0. An exception ends the handler that ran the action
 // and shows its text in the error box. The model checks the table when it
-// starts: a known scan action, one list per category, a summary row that
-// exists in lvall (lvapply for the Recentlist family) with the family of
-// that row, distinct view numbers and openers, privacy views where the
-// privacy views are.
+// starts: a scan action (its scanned flag) and a list of its own per
+// category, a summary row that exists in lvall (lvapply for the Recentlist
+// family) with the family of that row, distinct view numbers and openers,
+// privacy views where the privacy views are.
 
 #include <array>
 #include <functional>

@@ -52,10 +52,11 @@ MainWindowModel::MainWindowModel(ScanContext& ctx, Frontend& frontend, std::vect
                Badge{.name = "obpriv", .timer = "Timer3"}} {
     // A mistake in the category table shows at once, not as a row the drivers skip.
     checkTable();
-    for (auto action : kScanActions)
-        m_scanned.emplace(action, false);
-    for (const auto& c : m_categories)
+    // Each category its list and its scanned flag.
+    for (const auto& c : m_categories) {
         m_lists.emplace(c.list, ResultList(c.list, {}));
+        m_scanned.emplace(c.scan, false);
+    }
 
     if (m_ctx.backups)
         m_backupreg = [this] { return backupreg(); };
@@ -84,9 +85,8 @@ void MainWindowModel::checkTable() const {
     std::set<std::string, std::less<>> scans, lists, openers, menuItems;
     std::set<int> views;
     for (const auto& c : m_categories) {
-        if (std::find(kScanActions.begin(), kScanActions.end(), c.scan) == kScanActions.end())
-            fail(c, "not a scan action with a scanned flag");
-        if (!scans.insert(c.scan).second) fail(c, "a scan action named twice");
+        if (c.scan.empty()) fail(c, "no scan action name");
+        if (!scans.insert(c.scan).second) fail(c, "a scan action named twice: one scanned flag for two categories");
         if (c.list.empty() || !lists.insert(c.list).second) fail(c, "its list " + c.list + " is not its own");
         if (!c.scanAction) fail(c, "no scan action to run");
         if (c.repair.empty() != !c.repairAction) fail(c, "a repair name without its action, or the other way");

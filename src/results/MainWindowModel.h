@@ -56,6 +56,8 @@ public:
     int lastCount() const { return m_lastCount; }
     int recycleCount() const { return m_ctx.recycleCount; }
     bool scanned(std::string_view action) const;
+    // The scanned flags by scan action: one for each category of the table.
+    const std::map<std::string, bool, std::less<>>& scannedFlags() const { return m_scanned; }
     const std::string& selectedCategory() const { return m_selectedCategory; }
     const std::string& selectedPanelItem() const { return m_panelItem; }
     int activeView() const { return m_activeView; }

@@ -9,14 +9,6 @@
 
 namespace kestrane {
 
-// The scan actions that have a scanned flag: every category's scan action is one of them.
-inline constexpr std::array<std::string_view, 36> kScanActions{
-    "Startup", "Uninstall", "Privacy",  "FileExt",   "ActiveX",    "Deep",      "VirtualDevice", "Cookies",
-    "history", "temp_files", "recycle", "clip",      "dump",       "chk",       "log",           "tempie",
-    "advanced", "fontreg",  "helpfile", "Obsolete",  "mspaint",    "mswordpad", "mmc",           "regedit",
-    "winplay", "msoffice",  "operabro", "mozillabro", "winwinzip", "winwinrar", "acrobat5",      "acrobat6",
-    "acrobat7", "Nero",     "dap",      "Flashplay"};
-
 // The views on the shared buttons that show privacy categories: their
 // all-selected flags are set at start-up.
 inline constexpr std::array<int, 9> kPrivacyViews{1, 2, 3, 5, 6, 7, 8, 9, 10};

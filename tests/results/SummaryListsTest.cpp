@@ -6,6 +6,7 @@
 #include "platform/PrefixFileSystem.h"
 #include "platform/SystemFolders.h"
 #include "results/ModelFixture.h"
+#include "support/FakeClipboard.h"
 #include "support/TempPrefix.h"
 
 namespace kestrane::test {
@@ -49,8 +50,10 @@ TEST(SummaryLists, ComputerSummaryHas21FixedRows) {
 
 TEST(SummaryLists, StartStateOfTheWindow) {
     ModelHarness h;
+    FakeClipboard clipboard;  // as in the window: no category of the table is left out
+    h.ctx.clipboard = &clipboard;
     writeSetting(*h.store, "autobackup", "1");
-    auto& m = h.make({});
+    auto& m = h.make(builtCategories());
     EXPECT_TRUE(m.lvall().rows()[0].checked);
     EXPECT_EQ(m.mode(), SummaryMode::Computer);
     EXPECT_EQ(m.status(), "Status : Ready");
@@ -62,8 +65,10 @@ TEST(SummaryLists, StartStateOfTheWindow) {
     EXPECT_FALSE(m.shown("lvapply"));
     for (const auto& b : m.badges())
         EXPECT_FALSE(b.visible) << b.name;
-    for (auto action : kScanActions)
-        EXPECT_FALSE(m.scanned(action)) << action;
+    // One scanned flag for each category, none set.
+    EXPECT_EQ(m.scannedFlags().size(), m.categories().size());
+    for (const auto& c : m.categories())
+        EXPECT_FALSE(m.scanned(c.scan)) << c.scan;
     // The privacy views on the shared buttons start all selected, the others not.
     for (int view = 1; view <= 28; ++view)
         EXPECT_EQ(m.allSelected(view), view <= 10 && view != 4) << view;
@@ -157,8 +162,10 @@ TEST(SummaryLists, CategoryTableIsChecked) {
     auto a = fakeCategory(log, "Startup", "lvsp", "Running While Startup", BadgeFamily::Registry);
     auto b = fakeCategory(log, "Uninstall", "lvsp", "Uninstaller Bugs", BadgeFamily::Registry);
     EXPECT_THROW(h.make({a, b}), std::logic_error);  // one list, two categories
-    auto c = fakeCategory(log, "NoSuchScan", "lvx", "Uninstaller Bugs", BadgeFamily::Registry);
-    EXPECT_THROW(h.make({c}), std::logic_error);
+    // Two categories under one scan action would share one scanned flag.
+    auto c = fakeCategory(log, "Startup", "lvx", "Uninstaller Bugs", BadgeFamily::Registry);
+    c.opener = "UninstallerBugs1Click";
+    EXPECT_THROW(h.make({a, c}), std::logic_error);
     // The menu caption is not the summary row.
     auto d = fakeCategory(log, "Obsolete", "lvos", "Obselete Software", BadgeFamily::Registry);
     EXPECT_THROW(h.make({d}), std::logic_error);

@@ -55,10 +55,14 @@ protected:
 
 TEST_F(CategoryTable, EveryScanActionHasOneCategoryAndEveryCategoryAScannedFlag) {
     const std::vector<Category> table = builtCategories();
-    ASSERT_EQ(table.size(), kScanActions.size());
+    ASSERT_EQ(model->categories().size(), table.size());
+    const auto& flags = model->scannedFlags();
+    ASSERT_EQ(flags.size(), table.size());
     std::set<std::string> scans;
     for (const auto& c : table) {
-        EXPECT_NE(std::find(kScanActions.begin(), kScanActions.end(), c.scan), kScanActions.end()) << c.scan;
+        auto flag = flags.find(c.scan);
+        ASSERT_NE(flag, flags.end()) << c.scan << " has no scanned flag";
+        EXPECT_FALSE(flag->second) << c.scan;
         EXPECT_TRUE(scans.insert(c.scan).second) << c.scan;
         EXPECT_NE(c.menu, Menu::None) << c.scan << " has no menu item";
     }

@@ -26,8 +26,7 @@
 // and shows its text in the error box. The model checks the table when it
 // starts: a scan action (its scanned flag) and a list of its own per
 // category, a summary row that exists in lvall (lvapply for the Recentlist
-// family) with the family of that row, distinct view numbers and openers,
-// privacy views where the privacy views are.
+// family) with the family of that row, distinct view numbers and openers.
 
 #include <array>
 #include <functional>

@@ -52,10 +52,12 @@ MainWindowModel::MainWindowModel(ScanContext& ctx, Frontend& frontend, std::vect
                Badge{.name = "obpriv", .timer = "Timer3"}} {
     // A mistake in the category table shows at once, not as a row the drivers skip.
     checkTable();
-    // Each category its list and its scanned flag.
+    // Each category its list and its scanned flag; the privacy views on the
+    // shared buttons start with everything selected.
     for (const auto& c : m_categories) {
         m_lists.emplace(c.list, ResultList(c.list, {}));
         m_scanned.emplace(c.scan, false);
+        if (c.isPrivacyView()) m_allSelected[static_cast<std::size_t>(c.viewNumber)] = true;
     }
 
     if (m_ctx.backups)
@@ -65,9 +67,6 @@ MainWindowModel::MainWindowModel(ScanContext& ctx, Frontend& frontend, std::vect
 
     m_mode = SummaryMode::Computer;
     m_autoscan = setting("autoscan");
-    // The privacy views on the shared buttons start with everything selected.
-    for (int view : kPrivacyViews)
-        m_allSelected[static_cast<std::size_t>(view)] = true;
     setStatus("Status : Ready");
     showSummary(SummaryMode::Computer);
     buildSummaryLists();
@@ -103,10 +102,6 @@ void MainWindowModel::checkTable() const {
         }
         if (c.viewNumber != 0 && (c.viewNumber < 1 || c.viewNumber > 28 || !views.insert(c.viewNumber).second))
             fail(c, "view number " + std::to_string(c.viewNumber) + " out of range or taken");
-        const bool amongPrivacyViews =
-            std::find(kPrivacyViews.begin(), kPrivacyViews.end(), c.viewNumber) != kPrivacyViews.end();
-        if (c.usesSharedButtons() && amongPrivacyViews != c.isPrivacyView())
-            fail(c, "a privacy view on the shared buttons is one of the privacy views, and only it");
         if (!c.usesSharedButtons() && std::any_of(c.buttons.begin(), c.buttons.end(),
                                                   [](const std::string& b) { return b.empty(); }))
             fail(c, "a view of its own needs its four buttons");

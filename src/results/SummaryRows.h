@@ -9,10 +9,6 @@
 
 namespace kestrane {
 
-// The views on the shared buttons that show privacy categories: their
-// all-selected flags are set at start-up.
-inline constexpr std::array<int, 9> kPrivacyViews{1, 2, 3, 5, 6, 7, 8, 9, 10};
-
 struct ComputerRow {
     std::string_view caption;
     std::string_view category;  // the "Category" column; empty for row 0

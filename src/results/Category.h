@@ -24,9 +24,10 @@
 // the recycle-bin count, which its actions keep in ctx.recycleCount) and the
 // progress bar back to 0. An exception ends the handler that ran the action
 // and shows its text in the error box. The model checks the table when it
-// starts: a scan action (its scanned flag) and a list of its own per
-// category, a summary row that exists in lvall (lvapply for the Recentlist
-// family) with the family of that row, distinct view numbers and openers.
+// starts: a scan action (its scanned flag), a list and a summary row of its
+// own per category, an lvall row with the family of that row (the
+// Recentlist family makes its lvapply rows itself), distinct view numbers
+// and openers.
 
 #include <array>
 #include <functional>
@@ -46,6 +47,7 @@ struct OptimizerPanel;
 
 namespace reg {
 class RegistryStore;
+enum class Root;
 }
 namespace files {
 class Clipboard;
@@ -115,6 +117,20 @@ struct ScanContext {
 
 using CategoryAction = std::function<void(ScanContext&, ResultList&)>;
 
+// Where an application is looked for when the applications summary is
+// built: its row is there only when the application is found.
+struct Presence {
+    enum class Probe {
+        Always,         // an applet, always there
+        Key,            // its key under `root` exists and opens with full access; on a
+                        // 64-bit prefix a machine key is looked for in both views, native first
+        AppDataFolder,  // its folder `path` below the application-data folder exists
+    };
+    Probe probe = Probe::Always;
+    reg::Root root{};
+    std::string path{};  // the key from the root ("\\Software\\WinRAR"), or the folder
+};
+
 // Which wording the badges use for the category's count, and so which
 // summary list holds its row: lvall for Registry and Privacy, lvapply for
 // Recentlist.
@@ -156,6 +172,9 @@ struct Category {
     // Recentlist family ("Running While Startup", "MS Paint").
     std::string summaryRow{};
     BadgeFamily family = BadgeFamily::Registry;
+    // The Recentlist family: when its application has a row in lvapply.
+    // The rows come in table order.
+    Presence presence{};
     // The complete scan writes the last count into the summary row; false:
     // it writes "0" (help files and fonts).
     bool writesScanCount = true;

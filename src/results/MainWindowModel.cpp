@@ -28,12 +28,6 @@ std::optional<std::string_view> computerRowColumn(std::string_view caption) {
     return std::nullopt;
 }
 
-bool isApplicationCaption(std::string_view caption) {
-    return std::find(kApplets.begin(), kApplets.end(), caption) != kApplets.end() ||
-           std::any_of(kOptionalApplications.begin(), kOptionalApplications.end(),
-                       [&](const OptionalApplication& a) { return a.caption == caption; });
-}
-
 std::vector<Category> withoutUnavailable(std::vector<Category> table, const ScanContext& ctx) {
     if (!ctx.clipboard)
         std::erase_if(table, [](const Category& c) { return c.needsClipboard; });
@@ -82,6 +76,7 @@ void MainWindowModel::checkTable() const {
         throw std::logic_error("category table, " + c.scan + ": " + what);
     };
     std::set<std::string, std::less<>> scans, lists, openers, menuItems;
+    std::set<std::pair<bool, std::string>> summaryRows;  // (an application's, caption)
     std::set<int> views;
     for (const auto& c : m_categories) {
         if (c.scan.empty()) fail(c, "no scan action name");
@@ -89,9 +84,12 @@ void MainWindowModel::checkTable() const {
         if (c.list.empty() || !lists.insert(c.list).second) fail(c, "its list " + c.list + " is not its own");
         if (!c.scanAction) fail(c, "no scan action to run");
         if (c.repair.empty() != !c.repairAction) fail(c, "a repair name without its action, or the other way");
-        if (c.family == BadgeFamily::Recentlist) {
-            if (!isApplicationCaption(c.summaryRow)) fail(c, "no row \"" + c.summaryRow + "\" in lvapply");
-        } else {
+        const bool application = c.family == BadgeFamily::Recentlist;
+        if (c.summaryRow.empty() || !summaryRows.emplace(application, c.summaryRow).second)
+            fail(c, "its summary row \"" + c.summaryRow + "\" is not its own");
+        if (!application && c.presence.probe != Presence::Probe::Always)
+            fail(c, "only an application is looked for before it gets its summary row");
+        if (!application) {
             auto column = computerRowColumn(c.summaryRow);
             if (!column) fail(c, "no row \"" + c.summaryRow + "\" in lvall");
             // The recent documents are a registry scanner among the privacy threats:

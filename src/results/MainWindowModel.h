@@ -179,7 +179,7 @@ private:
     const Category* categoryOfView(int view) const;
 
     void buildSummaryLists();
-    bool applicationPresent(std::size_t index) const;
+    bool applicationFound(const Presence& where) const;
     ResultList& summaryList(SummaryMode mode) { return mode == SummaryMode::Computer ? m_lvall : m_lvapply; }
     void setRowCount(ResultList& summary, std::size_t row, std::string text);
     void setSummaryCount(const Category& c, std::string text);

@@ -26,32 +26,34 @@ void MainWindowModel::buildSummaryLists() {
         else
             m_lvall.add(std::string(r.caption), {"0", std::string(r.category)}, r.checkedAtStart);
     }
-    for (auto applet : kApplets)
-        m_lvapply.add(std::string(applet), {"0", std::string(kApplicationsColumn)});
-    for (std::size_t i = 0; i < kOptionalApplications.size(); ++i)
-        if (applicationPresent(i))
-            m_lvapply.add(std::string(kOptionalApplications[i].caption), {"0", std::string(kApplicationsColumn)});
+    for (const auto& c : m_categories)
+        if (c.family == BadgeFamily::Recentlist && applicationFound(c.presence))
+            m_lvapply.add(c.summaryRow, {"0", std::string(kApplicationsColumn)});
 }
 
-bool MainWindowModel::applicationPresent(std::size_t index) const {
-    const auto& app = kOptionalApplications[index];
-    if (!app.byKey) {
+bool MainWindowModel::applicationFound(const Presence& where) const {
+    switch (where.probe) {
+    case Presence::Probe::Always:
+        return true;
+    case Presence::Probe::AppDataFolder:
         if (!m_ctx.files || !m_ctx.folders || m_ctx.folders->appData.empty())
             return false;
-        return m_ctx.files->folderExists(m_ctx.folders->appData + std::string(app.path));
+        return m_ctx.files->folderExists(m_ctx.folders->appData + where.path);
+    case Presence::Probe::Key:
+        break;
     }
     auto found = [&](std::string_view path) {
         reg::TRegistry r(m_ctx.store);
-        r.setRootKey(app.root);
+        r.setRootKey(where.root);
         return r.openKey(path, false) && r.keyExists(path);
     };
-    if (found(app.path))
+    if (found(where.path))
         return true;
     // A 32-bit program's machine-wide key is in the 32-bit view of a 64-bit prefix.
-    if (app.root != reg::Root::LocalMachine || !m_ctx.wow64)
+    if (where.root != reg::Root::LocalMachine || !m_ctx.wow64)
         return false;
-    auto path32 = reg::wow64KeyPath(app.path);
-    return path32 && !reg::reachesThroughLink(m_ctx.store, app.root, *path32) && found(*path32);
+    auto path32 = reg::wow64KeyPath(where.path);
+    return path32 && !reg::reachesThroughLink(m_ctx.store, where.root, *path32) && found(*path32);
 }
 
 void MainWindowModel::setRowCount(ResultList& summary, std::size_t row, std::string text) {

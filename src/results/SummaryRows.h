@@ -1,11 +1,10 @@
 #pragma once
-// The fixed rows of the two summary lists: lvall's 21 rows and the
-// applications of lvapply (five applets always, eleven when found at start).
+// The fixed rows of the computer summary, lvall, and the "Category" texts of
+// both summaries. The rows of lvapply are those of the applications found,
+// in the order of the category table.
 
 #include <array>
 #include <string_view>
-
-#include "platform/RegistryStore.h"
 
 namespace kestrane {
 
@@ -55,32 +54,5 @@ inline bool isPrivacyRow(int row) {
     return row > 0 && row < static_cast<int>(kComputerRows.size()) &&
            kComputerRows[static_cast<std::size_t>(row)].category == kPrivacyColumn;
 }
-
-inline constexpr std::array<std::string_view, 5> kApplets{
-    "MS Paint", "MS Wordpad", "MS Management Console", "Registry Editor", "Media Player"};
-
-// An application that gets a row when found: its key opens with full access
-// and exists, or (without a root) its folder below the application-data
-// folder exists.
-struct OptionalApplication {
-    std::string_view caption;
-    bool byKey;
-    reg::Root root;
-    std::string_view path;  // key path from the root, or folder below application data
-};
-
-inline constexpr std::array<OptionalApplication, 11> kOptionalApplications{{
-    {"Microsoft Office", true, reg::Root::CurrentUser, "\\Software\\Microsoft\\Office"},
-    {"Opera", true, reg::Root::CurrentUser, "\\SOFTWARE\\Opera Software"},
-    {"Mozilla Firefox", true, reg::Root::LocalMachine, "\\SOFTWARE\\Mozilla"},
-    {"WinZip", true, reg::Root::CurrentUser, "\\Software\\Nico Mak Computing\\WinZip"},
-    {"WinRAR", true, reg::Root::CurrentUser, "\\Software\\WinRAR"},
-    {"Acrobat Reader 5.0", true, reg::Root::CurrentUser, "\\Software\\Adobe\\Acrobat Reader\\5.0\\AVGeneral"},
-    {"Acrobat Reader 6.0", true, reg::Root::CurrentUser, "\\Software\\Adobe\\Acrobat Reader\\6.0\\AVGeneral"},
-    {"Acrobat Reader 7.0", true, reg::Root::CurrentUser, "\\Software\\Adobe\\Acrobat Reader\\7.0\\AVGeneral"},
-    {"Nero Burning ROM", true, reg::Root::CurrentUser, "\\Software\\ahead\\Nero - Burning Rom"},
-    {"Download Accelerator Plus", true, reg::Root::CurrentUser, "\\Software\\SpeedBit\\Download Accelerator"},
-    {"Macromedia Flash Player", false, reg::Root::CurrentUser, "\\Macromedia\\Flash Player"},
-}};
 
 }  // namespace kestrane

@@ -100,7 +100,8 @@ protected:
     std::function<std::vector<Category>()> categories = [this] {
         std::vector<Category> table{runKeyCategory()};
         table.push_back(fakeCategory(log, "Cookies", "lvco", "Cookies", BadgeFamily::Privacy));
-        table.push_back(fakeCategory(log, "mspaint", "lvpaint", "MS Paint", BadgeFamily::Recentlist));
+        for (auto& c : fakeApplications({fakeCategory(log, "mspaint", "lvpaint", "MS Paint", BadgeFamily::Recentlist)}))
+            table.push_back(std::move(c));
         return table;
     };
 
@@ -367,7 +368,7 @@ TEST_F(CliTest, ApplicationsMode) {
     EXPECT_EQ(doc["summary"][0]["count"], 3);
     EXPECT_TRUE(doc["summary"][0]["available"]);
     EXPECT_EQ(doc["summary"][5]["caption"], "WinRAR");
-    EXPECT_FALSE(doc["summary"][5]["available"]);
+    EXPECT_TRUE(doc["summary"][5]["available"]);  // a row of lvapply is its category's
     EXPECT_EQ(doc["badges"]["obpriv"]["caption"], "3 Recentlist Found");
     EXPECT_TRUE(doc["lists"].contains("lvpaint"));
 }

@@ -344,10 +344,13 @@ struct ApplicationsHarness : ModelHarness {
         // WinZip is installed, Office is not.
         EXPECT_TRUE(store->createKey(reg::Root::CurrentUser, "Software\\Nico Mak Computing\\WinZip").ok());
         std::vector<Category> table = computerCategories(log);
-        table.push_back(fakeCategory(log, "mspaint", "lvpaint", "MS Paint", BadgeFamily::Recentlist));
-        table.push_back(fakeCategory(log, "regedit", "lvregedit", "Registry Editor", BadgeFamily::Recentlist));
-        table.push_back(fakeCategory(log, "msoffice", "lvoffice", "Microsoft Office", BadgeFamily::Recentlist));
-        table.push_back(fakeCategory(log, "winwinzip", "lvwinzip", "WinZip", BadgeFamily::Recentlist));
+        for (auto& c : fakeApplications({
+                 fakeCategory(log, "mspaint", "lvpaint", "MS Paint", BadgeFamily::Recentlist),
+                 fakeCategory(log, "regedit", "lvregedit", "Registry Editor", BadgeFamily::Recentlist),
+                 fakeCategory(log, "msoffice", "lvoffice", "Microsoft Office", BadgeFamily::Recentlist),
+                 fakeCategory(log, "winwinzip", "lvwinzip", "WinZip", BadgeFamily::Recentlist),
+             }))
+            table.push_back(std::move(c));
         make(std::move(table));
         model->CB1Categories0Items2Click();
     }

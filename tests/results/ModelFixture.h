@@ -90,6 +90,27 @@ inline std::vector<Category> computerCategories(ActionLog& log, std::vector<int>
     return table;
 }
 
+// The application rows of the real table, in its order and with their
+// presence probes, as categories that find nothing and record nothing; a
+// fake in `fakes` takes the place of the row with its scan action.
+inline std::vector<Category> fakeApplications(std::vector<Category> fakes = {}) {
+    std::vector<Category> table;
+    for (Category& c : builtCategories()) {
+        if (c.family != BadgeFamily::Recentlist) continue;
+        auto fake = std::find_if(fakes.begin(), fakes.end(), [&](const Category& f) { return f.scan == c.scan; });
+        if (fake != fakes.end()) {
+            fake->presence = c.presence;
+            table.push_back(std::move(*fake));
+            continue;
+        }
+        c.scanAction = [](ScanContext&, ResultList&) {};
+        c.repair.clear();
+        c.repairAction = nullptr;
+        table.push_back(std::move(c));
+    }
+    return table;
+}
+
 // The scan action of a computer row's category in the real table.
 inline std::string scanOfRow(int row) {
     const std::string_view caption = kComputerRows[static_cast<std::size_t>(row)].caption;

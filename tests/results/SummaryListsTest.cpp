@@ -103,7 +103,7 @@ TEST(SummaryLists, NoApplicationFoundGivesTheFiveApplets) {
     createKey(*h.store, reg::Root::CurrentUser, "SOFTWARE\\Mozilla");
     // Acrobat needs its AVGeneral key, not just the version.
     createKey(*h.store, reg::Root::CurrentUser, "Software\\Adobe\\Acrobat Reader\\5.0");
-    auto& m = h.make({});
+    auto& m = h.make(fakeApplications());
     EXPECT_EQ(captions(m.lvapply()),
               (std::vector<std::string>{"MS Paint", "MS Wordpad", "MS Management Console", "Registry Editor",
                                         "Media Player"}));
@@ -118,7 +118,7 @@ TEST(SummaryLists, FoundApplicationsFollowInTheirFixedOrder) {
     createKey(*h.store, reg::Root::CurrentUser, "Software\\WinRAR");
     createKey(*h.store, reg::Root::CurrentUser, "software\\opera software");  // any case
     createKey(*h.store, reg::Root::LocalMachine, "Software\\Mozilla\\Firefox");
-    auto& m = h.make({});
+    auto& m = h.make(fakeApplications());
     auto rows = captions(m.lvapply());
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows[5], "Opera");
@@ -130,7 +130,7 @@ TEST(SummaryLists, MachineKeyThatCannotBeWrittenDoesNotCount) {
     ModelHarness h;
     createKey(*h.store, reg::Root::LocalMachine, "Software\\Mozilla");
     h.store->setReadOnly(reg::Root::LocalMachine, true);
-    auto& m = h.make({});
+    auto& m = h.make(fakeApplications());
     EXPECT_EQ(m.lvapply().count(), 5u);
 }
 
@@ -144,7 +144,7 @@ TEST(SummaryLists, FlashPlayerIsFoundByItsFolderAlone) {
     ModelHarness h;
     h.ctx.files = &fs;
     h.ctx.folders = &folders;
-    auto& m = h.make({});
+    auto& m = h.make(fakeApplications());
     ASSERT_EQ(m.lvapply().count(), 6u);
     EXPECT_EQ(m.lvapply().rows()[5].caption, "Macromedia Flash Player");
 
@@ -153,7 +153,7 @@ TEST(SummaryLists, FlashPlayerIsFoundByItsFolderAlone) {
     ModelHarness h2;
     h2.ctx.files = &fs;
     h2.ctx.folders = &folders;
-    EXPECT_EQ(h2.make({}).lvapply().count(), 5u);
+    EXPECT_EQ(h2.make(fakeApplications()).lvapply().count(), 5u);
 }
 
 TEST(SummaryLists, CategoryTableIsChecked) {
@@ -172,6 +172,15 @@ TEST(SummaryLists, CategoryTableIsChecked) {
     // An application's row is in lvapply, not lvall.
     auto e = fakeCategory(log, "mspaint", "lvpaint", "MS Paint", BadgeFamily::Privacy);
     EXPECT_THROW(h.make({e}), std::logic_error);
+    // One summary row, one category.
+    auto twice = fakeCategory(log, "Uninstall", "lvue", "Running While Startup", BadgeFamily::Registry);
+    EXPECT_THROW(h.make({a, twice}), std::logic_error);
+    // Only an application is looked for before its row is made.
+    auto probed = fakeCategory(log, "Uninstall", "lvue", "Uninstaller Bugs", BadgeFamily::Registry);
+    probed.presence = {.probe = Presence::Probe::Key, .root = reg::Root::CurrentUser, .path = "\\Software\\x"};
+    EXPECT_THROW(h.make({a, probed}), std::logic_error);
+    probed.presence = {};
+    EXPECT_NO_THROW(h.make({a, probed}));
     auto f = fakeCategory(log, "history", "lvhis", "History", BadgeFamily::Privacy);
     auto g = fakeCategory(log, "tempie", "lvtempie", "Temporary IE", BadgeFamily::Privacy);
     f.viewNumber = g.viewNumber = 1;

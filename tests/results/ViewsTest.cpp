@@ -315,7 +315,8 @@ TEST(DetailsDispatch, ApplicationsModeUsesTheComputerSelection) {
     ModelHarness h;
     ASSERT_TRUE(h.store->createKey(reg::Root::CurrentUser, "Software\\WinRAR").ok());
     auto table = computerCategories(h.log);
-    table.push_back(fakeCategory(h.log, "winwinrar", "lvwinrar", "WinRAR", BadgeFamily::Recentlist));
+    for (auto& c : fakeApplications({fakeCategory(h.log, "winwinrar", "lvwinrar", "WinRAR", BadgeFamily::Recentlist)}))
+        table.push_back(std::move(c));
     auto& m = h.make(std::move(table));
     m.lvallSelect(9);
     m.CB1Categories0Items2Click();

@@ -73,7 +73,10 @@ TEST_F(CategoryTable, EverySummaryRowHasItsCategory) {
     EXPECT_EQ(model->categoryOfRow(SummaryMode::Computer, 0), nullptr);  // the backup switch
     for (int row = 1; row < static_cast<int>(kComputerRows.size()); ++row)
         EXPECT_NE(model->categoryOfRow(SummaryMode::Computer, row), nullptr) << kComputerRows[row].caption;
-    ASSERT_EQ(model->lvapply().count(), kApplets.size() + kOptionalApplications.size());
+    // Every application of the table is found in this prefix.
+    const auto applications = std::count_if(model->categories().begin(), model->categories().end(),
+                                            [](const Category& c) { return c.family == BadgeFamily::Recentlist; });
+    ASSERT_EQ(model->lvapply().count(), static_cast<std::size_t>(applications));
     for (int row = 0; row < static_cast<int>(model->lvapply().count()); ++row)
         EXPECT_NE(model->categoryOfRow(SummaryMode::Applications, row), nullptr)
             << model->lvapply().rows()[static_cast<std::size_t>(row)].caption;

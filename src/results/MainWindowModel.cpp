@@ -94,8 +94,7 @@ void MainWindowModel::checkTable() const {
             if (!column) fail(c, "no row \"" + c.summaryRow + "\" in lvall");
             // The recent documents are a registry scanner among the privacy threats:
             // the badge wording follows the summary row.
-            const bool privacyRow = *column == kPrivacyColumn;
-            if (privacyRow != (c.family == BadgeFamily::Privacy))
+            if (*column != (c.family == BadgeFamily::Privacy ? kPrivacyColumn : kRegistryColumn))
                 fail(c, "its family is not that of its summary row");
         }
         if (c.viewNumber != 0 && (c.viewNumber < 1 || c.viewNumber > 28 || !views.insert(c.viewNumber).second))

@@ -184,6 +184,7 @@ private:
     void setRowCount(ResultList& summary, std::size_t row, std::string text);
     void setSummaryCount(const Category& c, std::string text);
     int rowCount(const ResultList& summary, std::size_t row) const;
+    int computerTotal(BadgeFamily family) const;
     int registryErrors() const;
     int privacyThreats() const;
     int recentLists() const;

@@ -78,19 +78,18 @@ int MainWindowModel::rowCount(const ResultList& summary, std::size_t row) const 
     return n;
 }
 
-int MainWindowModel::registryErrors() const {
+// The counts of the computer rows whose category is of the family.
+int MainWindowModel::computerTotal(BadgeFamily family) const {
     int total = 0;
     for (std::size_t row = 1; row < m_lvall.count(); ++row)
-        if (isRegistryRow(static_cast<int>(row))) total += rowCount(m_lvall, row);
+        if (const Category* c = categoryOfRow(SummaryMode::Computer, static_cast<int>(row)); c && c->family == family)
+            total += rowCount(m_lvall, row);
     return total;
 }
 
-int MainWindowModel::privacyThreats() const {
-    int total = 0;
-    for (std::size_t row = 1; row < m_lvall.count(); ++row)
-        if (isPrivacyRow(static_cast<int>(row))) total += rowCount(m_lvall, row);
-    return total;
-}
+int MainWindowModel::registryErrors() const { return computerTotal(BadgeFamily::Registry); }
+
+int MainWindowModel::privacyThreats() const { return computerTotal(BadgeFamily::Privacy); }
 
 int MainWindowModel::recentLists() const {
     int total = 0;
@@ -209,7 +208,7 @@ void MainWindowModel::detailsDispatch() {
         if (m_lvall.rows()[row].caption != m_selectedCategory) continue;
         const Category* c = categoryOfRow(SummaryMode::Computer, static_cast<int>(row));
         if (!c) return;
-        m_panelItem = isPrivacyRow(static_cast<int>(row)) ? " Privacy Threats" : " Registry ";
+        m_panelItem = c->family == BadgeFamily::Privacy ? " Privacy Threats" : " Registry ";
         openView(*c);
         return;
     }

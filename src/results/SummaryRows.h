@@ -18,8 +18,9 @@ inline constexpr std::string_view kRegistryColumn = "Registry";
 inline constexpr std::string_view kPrivacyColumn = "Privacy Threats";
 inline constexpr std::string_view kApplicationsColumn = "Applications";
 
-// Row 0 switches the registry backup; the rows of the "Registry" category
-// count as registry errors, those of "Privacy Threats" as privacy threats.
+// Row 0 switches the registry backup; the family of a row's category says
+// whether it counts as registry errors or as privacy threats, and the
+// model checks it against the row's "Category" column when it starts.
 inline constexpr std::array<ComputerRow, 21> kComputerRows{{
     {"Create Registry Backup", "", false},
     {"Running While Startup", "Registry", true},
@@ -45,14 +46,5 @@ inline constexpr std::array<ComputerRow, 21> kComputerRows{{
 }};
 
 inline constexpr int kBackupRow = 0;
-inline constexpr int kRecycleBinRow = 10;
-inline bool isRegistryRow(int row) {
-    return row > 0 && row < static_cast<int>(kComputerRows.size()) &&
-           kComputerRows[static_cast<std::size_t>(row)].category == kRegistryColumn;
-}
-inline bool isPrivacyRow(int row) {
-    return row > 0 && row < static_cast<int>(kComputerRows.size()) &&
-           kComputerRows[static_cast<std::size_t>(row)].category == kPrivacyColumn;
-}
 
 }  // namespace kestrane

@@ -53,7 +53,10 @@ TEST(Undo, RepairAllOnTheDemoIsUndoneByItsUndoFile) {
     // Every registry row, the progressive analysis among them; no backup.
     ResultList& rows = run.model->lvall();
     rows.rows()[kBackupRow].checked = false;
-    for (std::size_t row = 1; row < rows.count(); ++row) rows.rows()[row].checked = isRegistryRow(static_cast<int>(row));
+    for (std::size_t row = 1; row < rows.count(); ++row) {
+        const Category* c = run.model->categoryOfRow(SummaryMode::Computer, static_cast<int>(row));
+        rows.rows()[row].checked = c && c->family == BadgeFamily::Registry;
+    }
     run.model->completeScan();
     run.model->repairAll();
     ASSERT_TRUE(run.frontend.errors.empty()) << run.frontend.errors.front();

@@ -13,6 +13,7 @@
 #include "controls/Artwork.h"
 #include "platform/SingleInstance.h"
 #include "results/Settings.h"
+#include "scan/Categories.h"
 
 namespace kestrane::app {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "results/Category.h"
+#include "scan/Categories.h"
 
 namespace CLI {
 class App;

@@ -9,6 +9,7 @@
 #include "demo/DemoPrefix.h"
 #include "platform/WineServer.h"
 #include "platform/Wow64.h"
+#include "scan/Categories.h"
 
 namespace kestrane {
 

@@ -10,7 +10,8 @@
 // derived from the table.
 //
 // Adding a category is one row in its area's table (registryCategories(),
-// privacyCategories(), applicationCategories()), plus its two actions in a
+// privacyCategories(), applicationCategories(), gathered by
+// builtCategories() in scan/Categories.h), plus its two actions in a
 // file of its own:
 //
 //     void Startup(ScanContext& ctx, ResultList& lvsp);   // fills the list
@@ -210,10 +211,6 @@ struct Category {
     // OBhis1 from the view's all-selected flag.
     bool isPrivacyView() const { return usesSharedButtons() && family == BadgeFamily::Privacy; }
 };
-
-// Every category, area by area: the summary lists fix the order in which
-// the drivers run them.
-std::vector<Category> builtCategories();
 
 // The codes of the table's ignore lists, in table order.
 std::vector<std::string> ignoreCodes(const std::vector<Category>& table);

@@ -1,4 +1,4 @@
-#include "results/Category.h"
+#include "scan/Categories.h"
 #include "scan/SharedViews.h"
 #include "scan/apps/ApplicationScanners.h"
 #include "scan/privacy/PrivacyScanners.h"

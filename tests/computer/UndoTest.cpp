@@ -12,6 +12,7 @@
 #include "platform/RegFile.h"
 #include "results/MainWindowModel.h"
 #include "results/SummaryRows.h"
+#include "scan/Categories.h"
 #include "support/Recorders.h"
 #include "support/TempPrefix.h"
 

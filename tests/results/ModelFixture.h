@@ -15,6 +15,7 @@
 #include "results/Category.h"
 #include "results/MainWindowModel.h"
 #include "results/SummaryRows.h"
+#include "scan/Categories.h"
 #include "support/Recorders.h"
 
 namespace kestrane::test {

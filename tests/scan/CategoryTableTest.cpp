@@ -10,6 +10,7 @@
 
 #include "results/MainWindowModel.h"
 #include "results/SummaryRows.h"
+#include "scan/Categories.h"
 #include "support/FakeClipboard.h"
 #include "support/PrefixFixture.h"
 

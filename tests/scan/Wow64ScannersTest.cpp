@@ -8,6 +8,7 @@
 
 #include "platform/Registry.h"
 #include "results/MainWindowModel.h"
+#include "scan/Categories.h"
 #include "scan/apps/ApplicationScanners.h"
 #include "scan/registry/RegistryScanners.h"
 #include "support/PrefixFixture.h"

@@ -150,6 +150,9 @@ enum class Menu {
 };
 std::string_view menuName(Menu menu);  // "pabregistry", "pabprivacy", "pabapply"; "" for None
 
+// The views on the shared buttons OBhis1-4 are numbered from 1 to this.
+inline constexpr int kSharedViews = 28;
+
 // How "Remove Checked Items" reports after the repair.
 enum class RemoveReport {
     RowsLeft,   // badge: rows left + " Errors Found" (or "No Errors Found"); summary: rows left
@@ -189,7 +192,7 @@ struct Category {
     // The view: its opener, and either its own four buttons (select, ignore,
     // remove, refresh) or, with a view number, the shared buttons OBhis1-4.
     std::string opener{};    // "RunningWhileStartup1Click"
-    int viewNumber = 0;    // 1-28 on the shared buttons, 0 with its own
+    int viewNumber = 0;    // 1 to kSharedViews on the shared buttons, 0 with its own
     std::array<std::string, 4> buttons{};  // "OBsp1", "OBsp2", "OBsp3", "OBsp4"
 
     StatusTexts openerStatus{};  // the view opener

@@ -97,7 +97,8 @@ void MainWindowModel::checkTable() const {
             if (*column != (c.family == BadgeFamily::Privacy ? kPrivacyColumn : kRegistryColumn))
                 fail(c, "its family is not that of its summary row");
         }
-        if (c.viewNumber != 0 && (c.viewNumber < 1 || c.viewNumber > 28 || !views.insert(c.viewNumber).second))
+        if (c.viewNumber != 0 &&
+            (c.viewNumber < 1 || c.viewNumber > kSharedViews || !views.insert(c.viewNumber).second))
             fail(c, "view number " + std::to_string(c.viewNumber) + " out of range or taken");
         if (!c.usesSharedButtons() && std::any_of(c.buttons.begin(), c.buttons.end(),
                                                   [](const std::string& b) { return b.empty(); }))
@@ -139,7 +140,7 @@ bool MainWindowModel::scanned(std::string_view action) const {
 }
 
 bool MainWindowModel::allSelected(int view) const {
-    return view >= 1 && view <= 28 && m_allSelected[static_cast<std::size_t>(view)];
+    return view >= 1 && view <= kSharedViews && m_allSelected[static_cast<std::size_t>(view)];
 }
 
 std::string MainWindowModel::buttonCaption(std::string_view button) const {

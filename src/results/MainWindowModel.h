@@ -228,7 +228,7 @@ private:
     std::string m_selectedCategory;
     std::string m_panelItem;
     int m_activeView = 0;
-    std::array<bool, 29> m_allSelected{};
+    std::array<bool, kSharedViews + 1> m_allSelected{};  // by view number
     bool m_detailItemsEnabled = false;
     std::optional<int> m_lvallSelected;
     std::optional<int> m_lvapplySelected;

@@ -78,7 +78,7 @@ inline Category fakeCategory(ActionLog& log, std::string scan, std::string list,
 inline std::vector<Category> computerCategories(ActionLog& log, std::vector<int> missing = {}) {
     std::vector<Category> table;
     const std::vector<Category> real = builtCategories();
-    for (int row = 1; row <= 20; ++row) {
+    for (int row = 1; row < static_cast<int>(kComputerRows.size()); ++row) {
         if (std::find(missing.begin(), missing.end(), row) != missing.end()) continue;
         const std::string_view caption = kComputerRows[static_cast<std::size_t>(row)].caption;
         auto it = std::find_if(real.begin(), real.end(), [&](const Category& c) {

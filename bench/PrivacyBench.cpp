@@ -10,6 +10,7 @@
 
 #include "computer/Computer.h"
 #include "platform/FileSystem.h"
+#include "platform/Pacer.h"
 #include "scan/FileList.h"
 #include "scan/privacy/PrivacyScanners.h"
 
@@ -52,13 +53,8 @@ const fs::path& benchPrefix() {
     return prefix;
 }
 
-class NoPause : public kestrane::Pacer {
-public:
-    void pause(int) override {}
-};
-
 void walk(benchmark::State& state, void (*action)(kestrane::ScanContext&, kestrane::ResultList&)) {
-    NoPause pacer;
+    kestrane::NoPacer pacer;
     auto computer = kestrane::Computer::open(benchPrefix(), pacer);
     if (!computer.ok()) {
         state.SkipWithError(computer.error().message.c_str());

@@ -7,6 +7,7 @@
 
 #include "LargeRegistry.h"
 #include "platform/LaunchProbe.h"
+#include "platform/Pacer.h"
 #include "platform/PrefixFileSystem.h"
 #include "platform/RegistryStore.h"
 #include "platform/SystemFolders.h"
@@ -50,11 +51,6 @@ const fs::path& benchPrefix() {
     return prefix;
 }
 
-class NoPause : public kestrane::Pacer {
-public:
-    void pause(int) override {}
-};
-
 void BM_ProgressiveAnalysis(benchmark::State& state) {
     auto store = kestrane::reg::RegistryStore::openPrefix(benchPrefix());
     if (!store.ok()) {
@@ -65,7 +61,7 @@ void BM_ProgressiveAnalysis(benchmark::State& state) {
     auto folders = kestrane::files::SystemFolders::resolve(*store.value());
     kestrane::files::LaunchProbe probe(
         files, kestrane::files::LaunchProbe::prefixSearchFolders(*store.value(), folders.systemRoot));
-    NoPause pacer;
+    kestrane::NoPacer pacer;
     std::size_t rows = 0;
     for (auto _ : state) {
         kestrane::ScanContext ctx{*store.value(), &files, &probe, &folders, nullptr, pacer, {}};

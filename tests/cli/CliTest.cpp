@@ -25,6 +25,7 @@
 #include "results/ModelFixture.h"
 #include "support/EnvGuard.h"
 #include "support/FakeWineServer.h"
+#include "support/TempDir.h"
 #include "support/TempPrefix.h"
 
 namespace kestrane::test {
@@ -174,20 +175,19 @@ TEST_F(CliTest, PrefixComesFromWineprefixWithoutOption) {
 }
 
 TEST_F(CliTest, DemoPrefixIsMadeOnFirstUse) {
-    auto data = makeTempDir("kestrane-cli-data");
+    const TempDir data("kestrane-cli-data");
     CliRun first, reset;
     {
-        EnvGuard xdg("XDG_DATA_HOME", data.string());
+        EnvGuard xdg("XDG_DATA_HOME", data.path().string());
         first = run({"--demo", "scan", "--json"});
         reset = run({"--demo-reset", "scan", "--json"});
     }
     ASSERT_EQ(first.status, 0) << first.err.str();
     ASSERT_EQ(reset.status, 0) << reset.err.str();
     std::string made = json::parse(first.out.str())["prefix"];
-    EXPECT_EQ(made.rfind(data.string(), 0), 0u) << made;
+    EXPECT_EQ(made.rfind(data.path().string(), 0), 0u) << made;
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(made) / "user.reg"));
     EXPECT_EQ(json::parse(reset.out.str())["prefix"], made);
-    std::filesystem::remove_all(data);
 }
 
 // --- scan
@@ -632,7 +632,8 @@ TEST_F(CliTest, ARepairWithNowhereForItsUndoChangesNothing) {
 
 // A home folder with ~/.wine and a winetricks prefix, both with the two Run values.
 struct TwoPrefixHome {
-    std::filesystem::path home = makeTempDir("kestrane-cli-home");
+    TempDir folder{"kestrane-cli-home"};
+    std::filesystem::path home = folder.path();
     std::filesystem::path wine = home / ".wine";
     std::filesystem::path game = home / ".local/share/wineprefixes/game";
     EnvGuard homeGuard{"HOME", home.string()};
@@ -646,7 +647,6 @@ struct TwoPrefixHome {
                                   std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
         }
     }
-    ~TwoPrefixHome() { std::filesystem::remove_all(home); }
 };
 
 TEST_F(CliTest, PrefixesListsEveryPrefixFound) {

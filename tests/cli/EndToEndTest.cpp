@@ -10,6 +10,7 @@
 #include "cli/Cli.h"
 #include "demo/DemoPrefix.h"
 #include "platform/RegistryStore.h"
+#include "support/TempDir.h"
 #include "support/TempPrefix.h"
 
 namespace kestrane::test {
@@ -43,8 +44,8 @@ std::map<std::string, int> counts(const json& report) {
 }
 
 TEST(EndToEnd, RepairAllOnTheDemoLeavesOnlyWhatWasIgnored) {
-    auto folder = makeTempDir("kestrane-e2e");
-    auto demo = demo::ensureDemoPrefix(folder / "demo", false);
+    const TempDir folder("kestrane-e2e");
+    auto demo = demo::ensureDemoPrefix(folder.path() / "demo", false);
     ASSERT_TRUE(demo.ok()) << demo.error().message;
     const std::string prefix = demo.value().string();
     // The user ignored one uninstall entry in an earlier run.
@@ -79,15 +80,14 @@ TEST(EndToEnd, RepairAllOnTheDemoLeavesOnlyWhatWasIgnored) {
     const std::string uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
     EXPECT_TRUE(store.value()->keyExists(reg::Root::LocalMachine, uninstall + "Old Toolbar"));
     EXPECT_FALSE(store.value()->keyExists(reg::Root::LocalMachine, uninstall + "Shared Runtime 2005"));
-    std::filesystem::remove_all(folder);
 }
 
 // Every category of both summaries on the demo: each finds something (but
 // the three that look at nothing), repair all leaves nothing a rescan finds
 // but what a repair cannot delete (the Flash Player's folders).
 TEST(EndToEnd, EveryCategoryOnTheDemo) {
-    auto folder = makeTempDir("kestrane-e2e-all");
-    auto demo = demo::ensureDemoPrefix(folder / "demo", false);
+    const TempDir folder("kestrane-e2e-all");
+    auto demo = demo::ensureDemoPrefix(folder.path() / "demo", false);
     ASSERT_TRUE(demo.ok()) << demo.error().message;
     const std::string prefix = demo.value().string();
 
@@ -127,7 +127,6 @@ TEST(EndToEnd, EveryCategoryOnTheDemo) {
     Outcome appsAgain = runCli({"--prefix", prefix, "scan", "--applications", "--json"});
     for (const auto& [row, n] : counts(appsAgain.report))
         EXPECT_EQ(n, 0) << row << " after the repair";
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

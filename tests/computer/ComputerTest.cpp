@@ -12,6 +12,7 @@
 #include "results/ModelFixture.h"
 #include "results/Settings.h"
 #include "support/EnvGuard.h"
+#include "support/TempDir.h"
 #include "support/TempPrefix.h"
 
 namespace kestrane::test {
@@ -46,7 +47,8 @@ TEST(ChoosePrefix, TheOptionThenWineprefixThenTheHomeFolder) {
 }
 
 TEST(ChoosePrefix, TheDemoPrefixIsMadeOnFirstUse) {
-    const fs::path data = makeTempDir("kestrane-demo-data");
+    const test::TempDir folder("kestrane-demo-data");
+    const fs::path& data = folder.path();
     Env xdg("XDG_DATA_HOME", data.string());
     auto made = choosePrefix({.prefix = "", .demo = true});
     ASSERT_TRUE(made.ok()) << made.error().message;
@@ -56,7 +58,6 @@ TEST(ChoosePrefix, TheDemoPrefixIsMadeOnFirstUse) {
     auto opened = Computer::open(made.value(), pacer);
     ASSERT_TRUE(opened.ok()) << opened.error().message;
     EXPECT_FALSE(opened.value()->folders().programFiles.empty());
-    fs::remove_all(data);
 }
 
 TEST(Computer, AMissingOrMalformedPrefixIsAnErrorThatNamesIt) {

@@ -14,7 +14,7 @@
 #include "results/SummaryRows.h"
 #include "scan/Categories.h"
 #include "support/Recorders.h"
-#include "support/TempPrefix.h"
+#include "support/TempDir.h"
 
 namespace kestrane::test {
 namespace {
@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct DemoRun {
-    fs::path folder = makeTempDir("kestrane-undo");
+    TempDir folder{"kestrane-undo"};  // the last to go
     fs::path prefix;
     RecordingPacer pacer;
     RecordingFrontend frontend;
@@ -30,12 +30,11 @@ struct DemoRun {
     std::unique_ptr<MainWindowModel> model;
 
     DemoRun() {
-        auto made = demo::ensureDemoPrefix(folder / "demo", false);
+        auto made = demo::ensureDemoPrefix(folder.path() / "demo", false);
         EXPECT_TRUE(made.ok());
         prefix = made.value();
         open();
     }
-    ~DemoRun() { fs::remove_all(folder); }
     void open() {
         model.reset();
         computer.reset();

@@ -31,7 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using reg::Root;
-using test::makeTempDir;
 using test::readFile;
 using test::writeFile;
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/FileTree.h"
-#include "support/TempPrefix.h"
+#include "support/TempDir.h"
 
 namespace kestrane::files {
 namespace {
@@ -37,8 +37,10 @@ void deepChain(const fs::path& top, int depth, std::size_t bytes) {
 }
 
 TEST(FileTree, SizesCountFilesOnlyAndFollowNoLink) {
-    const fs::path top = test::makeTempDir("kestrane-tree");
-    const fs::path outside = test::makeTempDir("kestrane-outside");
+    const test::TempDir topDir("kestrane-tree");
+    const test::TempDir outsideDir("kestrane-outside");
+    const fs::path& top = topDir.path();
+    const fs::path& outside = outsideDir.path();
     std::ofstream(outside / "big.bin") << std::string(100000, 'o');
     fs::create_directories(top / "item/a/b");
     std::ofstream(top / "item/one.txt") << "12345";
@@ -54,17 +56,15 @@ TEST(FileTree, SizesCountFilesOnlyAndFollowNoLink) {
     EXPECT_FALSE(fs::exists(top / "item"));
     EXPECT_TRUE(fs::exists(outside / "big.bin"));  // only the links went
     EXPECT_TRUE(removeTree(top / "item"));          // nothing left: no failure
-    fs::remove_all(top);
-    fs::remove_all(outside);
 }
 
 TEST(FileTree, ATreeFiveThousandFoldersDeep) {
-    const fs::path top = test::makeTempDir("kestrane-deep");
+    const test::TempDir topDir("kestrane-deep");
+    const fs::path& top = topDir.path();
     deepChain(top / "deep", 5000, 100);
     EXPECT_EQ(treeSize(top / "deep"), 100);
     EXPECT_TRUE(removeTree(top / "deep"));
     EXPECT_FALSE(fs::exists(top / "deep"));
-    fs::remove_all(top);
 }
 
 }  // namespace

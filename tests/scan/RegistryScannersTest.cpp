@@ -9,6 +9,7 @@
 #include "scan/IgnoreLists.h"
 #include "scan/registry/RegistryScanners.h"
 #include "support/PrefixFixture.h"
+#include "support/TempDir.h"
 #include "support/TempPrefix.h"
 
 using namespace kestrane;
@@ -259,7 +260,8 @@ TEST_F(Scanners, ObsoleteSoftwareIsEmptyKeysDirectlyUnderSoftware) {
 }
 
 TEST(IgnoreLists, SurviveARestartLineForLine) {
-    auto dir = test::makeTempDir("kestrane-ignore") / "Kestrane Pro";  // created on first use
+    const test::TempDir folder("kestrane-ignore");
+    const auto dir = folder.path() / "Kestrane Pro";  // created on first use
     {
         IgnoreLists lists(dir);
         lists.load({"sp", "ue", "pc", "fe", "ax"});
@@ -286,5 +288,4 @@ TEST(IgnoreLists, SurviveARestartLineForLine) {
     EXPECT_EQ(lists.entries("ax")[0].location, "");
     EXPECT_TRUE(lists.ignored("ax", "last"));
     EXPECT_EQ(lists.entries("fe").size(), 60u);
-    std::filesystem::remove_all(dir.parent_path());
 }

@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,19 +12,13 @@
 namespace kestrane::test {
 
 FakeWineServer::FakeWineServer(const std::filesystem::path& prefix) {
-    m_tmp = makeTempDir("kestrane-tmpdir");
-    if (const char* old = std::getenv("TMPDIR")) {
-        m_hadTmpdir = true;
-        m_savedTmpdir = old;
-    }
-    ::setenv("TMPDIR", m_tmp.c_str(), 1);
     writeFile(prefix / "wineserver", "wine-Fake01");
     struct stat st {};
     ::stat(prefix.c_str(), &st);
     char name[64];
     std::snprintf(name, sizeof name, "server-%lx-%lx", static_cast<unsigned long>(st.st_dev),
                   static_cast<unsigned long>(st.st_ino));
-    m_serverFolder = m_tmp / "wine-Fake01" / name;
+    m_serverFolder = m_tmp.path() / "wine-Fake01" / name;
     std::filesystem::create_directories(m_serverFolder);
     const std::filesystem::path lock = m_serverFolder / "lock";
 
@@ -59,14 +52,7 @@ void FakeWineServer::stop() {
     }
 }
 
-FakeWineServer::~FakeWineServer() {
-    stop();
-    if (m_hadTmpdir)
-        ::setenv("TMPDIR", m_savedTmpdir.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
-    std::error_code ec;
-    std::filesystem::remove_all(m_tmp, ec);
-}
+// TMPDIR comes back, then the folder goes.
+FakeWineServer::~FakeWineServer() { stop(); }
 
 }  // namespace kestrane::test

@@ -5,8 +5,10 @@
 // running server does. TMPDIR is restored when the object dies.
 
 #include <filesystem>
-#include <string>
 #include <sys/types.h>
+
+#include "support/EnvGuard.h"
+#include "support/TempDir.h"
 
 namespace kestrane::test {
 
@@ -23,10 +25,9 @@ public:
     const std::filesystem::path& serverFolder() const { return m_serverFolder; }
 
 private:
-    std::filesystem::path m_tmp;
+    TempDir m_tmp{"kestrane-tmpdir"};
+    EnvGuard m_tmpdir{"TMPDIR", m_tmp.path().string()};
     std::filesystem::path m_serverFolder;
-    std::string m_savedTmpdir;
-    bool m_hadTmpdir = false;
     pid_t m_pid = -1;
 };
 

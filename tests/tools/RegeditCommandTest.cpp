@@ -12,6 +12,7 @@
 #include "platform/RegFile.h"
 #include "platform/RegistryStore.h"
 #include "support/FakeWineServer.h"
+#include "support/TempDir.h"
 #include "support/TempPrefix.h"
 
 using namespace kestrane;
@@ -50,8 +51,6 @@ public:
 
 class Regedit : public ::testing::Test {
 protected:
-    Regedit() : m_dir(test::makeTempDir("kestrane-regedit")) {}
-    ~Regedit() override { fs::remove_all(m_dir); }
 
     int run(std::vector<std::string> args, Environment env = {}) {
         out.str("");
@@ -62,11 +61,11 @@ protected:
     }
 
     std::string file(const std::string& name, const std::string& content) {
-        const auto path = m_dir / name;
+        const auto path = m_dir.path() / name;
         writeFile(path, content);
         return path.string();
     }
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string path(const std::string& name) const { return (m_dir.path() / name).string(); }
 
     static std::optional<reg::Value> userValue(const TempPrefix& prefix, const std::string& name) {
         auto store = reg::RegistryStore::openPrefix(prefix.path());
@@ -79,7 +78,7 @@ protected:
     ScriptedPrompter prompter;
 
 private:
-    fs::path m_dir;
+    test::TempDir m_dir{"kestrane-regedit"};
 };
 
 }  // namespace

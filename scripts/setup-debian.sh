@@ -13,6 +13,7 @@ packages=(
   wine64            # the interoperability tests against real Wine
   mingw-w64         # Windows programs that leave real traces in the interoperability tests' prefixes
   xvfb              # a display for Wine's own programs in those tests
+  xauth x11-utils   # xvfb-run's display key, and xprop and xwininfo for the window's title as a desktop sees it
   clang-14 libclang-rt-14-dev  # the fuzzing build (fuzz/): clang with libFuzzer and the sanitizers
   desktop-file-utils appstream dpkg-dev man-db  # the install test: validators, the Debian package
 )

@@ -34,6 +34,9 @@ Launcher::Outcome Launcher::start() {
     // name, when one is set, to the window system's title of every window;
     // the main window's title is exactly its own.
     QApplication::setApplicationName(QStringLiteral("Kestrane Professional"));
+    // The desktop entry's name, which the window gives the desktop to find
+    // its entry (the application id under Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral(KESTRANE_APP_ID));
     QApplication::setWindowIcon(controls::Artwork::productIcon());
     QApplication::setFont(MainWindow::windowFont());
     m_frontend.setPacing(m_options.pace);

@@ -87,6 +87,15 @@ private slots:
         QCOMPARE(w->size(), QSize(803, 576));
         QCOMPARE(w->minimumSize(), w->maximumSize());
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Kestrane Professional"));
+        // ... and no display name of its own set, which the window system would
+        // show after the title of every window: it follows the application name.
+        const QString name = QApplication::applicationName();
+        QApplication::setApplicationName(QStringLiteral("Kestrane Professional (renamed)"));
+        const QString displayName = QApplication::applicationDisplayName();
+        QApplication::setApplicationName(name);
+        QCOMPARE(displayName, QStringLiteral("Kestrane Professional (renamed)"));
+        // The desktop entry the window belongs to.
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(KESTRANE_APP_ID));
         QCOMPARE(w->statusStrip()->status(), QStringLiteral("Status : Ready"));
         QCOMPARE(w->statusStrip()->progress(), 0);
         QVERIFY(!part(w, "labeldeep")->isVisible());

@@ -16,8 +16,10 @@ QUrl homepage() { return QUrl(kSite); }
 
 QUrl updatePage() { return QUrl(kSite + QStringLiteral("update.html")); }
 
-QUrl helpPage() {
-    const QDir here(QCoreApplication::applicationDirPath());
+QUrl helpPage() { return helpPageFor(QCoreApplication::applicationDirPath()); }
+
+QUrl helpPageFor(const QString& applicationDir) {
+    const QDir here(applicationDir);
     const QStringList candidates{here.filePath(QStringLiteral("help/index.html")),
                                  here.filePath(QStringLiteral("../share/kestrane/help/index.html")),
                                  QStringLiteral(KESTRANE_SOURCE_HELP_DIR "/index.html")};

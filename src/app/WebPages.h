@@ -12,5 +12,7 @@ QUrl updatePage();
 // data folder of an installation (../share/kestrane/help/index.html), else
 // in the source tree the program was built from.
 QUrl helpPage();
+// The same, for a program whose executable lies in `applicationDir`.
+QUrl helpPageFor(const QString& applicationDir);
 
 }  // namespace kestrane::app::web

@@ -4,6 +4,7 @@
 // takes no input while a handler runs.
 
 #include <filesystem>
+#include <fstream>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -16,6 +17,7 @@
 #include "app/PopupMenus.h"
 #include "app/StatusStrip.h"
 #include "app/ViewArea.h"
+#include "app/WebPages.h"
 #include "controls/CategoryPanel.h"
 #include "controls/CountBadge.h"
 #include "controls/FramedProgressBar.h"
@@ -451,6 +453,25 @@ private slots:
         QVERIFY(pages.opened[2].isLocalFile());
         QVERIFY(QFileInfo::exists(pages.opened[2].toLocalFile()));
         QVERIFY(w->isMinimized());
+    }
+
+    void theInstalledHelpPage() {
+        // An installed program (PREFIX/bin) opens the help page installed
+        // with it, in PREFIX/share/kestrane/help, and one with a help folder
+        // beside it takes that one.
+        TempDir tree;
+        const auto installed = tree.path() / "share/kestrane/help/index.html";
+        std::filesystem::create_directories(installed.parent_path());
+        std::filesystem::create_directories(tree.path() / "bin");
+        { std::ofstream(installed) << "<html></html>"; }
+        const QString bin = QString::fromStdString((tree.path() / "bin").string());
+        QCOMPARE(app::web::helpPageFor(bin).toLocalFile(),
+                 QFileInfo(QString::fromStdString(installed.string())).canonicalFilePath());
+        const auto beside = tree.path() / "bin/help/index.html";
+        std::filesystem::create_directories(beside.parent_path());
+        { std::ofstream(beside) << "<html></html>"; }
+        QCOMPARE(app::web::helpPageFor(bin).toLocalFile(),
+                 QFileInfo(QString::fromStdString(beside.string())).canonicalFilePath());
     }
 
     void theSettingsAndEmptyViews() {

@@ -146,7 +146,7 @@ if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
         pass "cpack -G DEB makes a package ($(basename "$deb"))"
         depends=$(dpkg-deb -f "$deb" Depends)
         check "the package declares its libraries (Depends: $depends)" \
-            bash -c '[[ "$1" == *libc6* && "$1" == *libstdc++6* ]]' _ "$depends"
+            bash -c '[[ "$1" == *libc6* && "$1" == *libstdc++6* && "$1" == *libyaml-cpp* ]]' _ "$depends"
         [ "$GUI" = gui ] && check "the package depends on Qt's widgets" bash -c '[[ "$1" == *libqt6widgets6* ]]' _ "$depends"
         check "the package recommends wine64" bash -c '[[ "$(dpkg-deb -f "$1" Recommends)" == *wine64* ]]' _ "$deb"
         dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||' | sort >"$W/deb.files"

@@ -9,6 +9,7 @@
 #include "platform/MinimalPe.h"
 #include "platform/Registry.h"
 #include "scan/FileList.h"
+#include "scan/PrivacyPrefix.h"
 #include "scan/privacy/PrivacyScanners.h"
 #include "support/EnvGuard.h"
 #include "support/FakeClipboard.h"
@@ -20,28 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using reg::Root;
-
-// The folders of a Wine prefix whose user is "me".
-const std::string kSystem = R"(
-[Software\\Microsoft\\Windows\\CurrentVersion] 1
-"ProgramFilesDir"="C:\\Program Files"
-
-[Software\\Microsoft\\Windows NT\\CurrentVersion] 1
-"SystemRoot"="C:\\windows"
-)";
-const std::string kShellFolders = R"(
-[Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders] 1
-"AppData"="C:\\users\\me\\AppData\\Roaming"
-"Cache"="C:\\users\\me\\AppData\\Local\\Microsoft\\Windows\\INetCache"
-"Cookies"="C:\\users\\me\\AppData\\Local\\Microsoft\\Windows\\INetCookies"
-"History"="C:\\users\\me\\AppData\\Local\\Microsoft\\Windows\\History"
-"Local AppData"="C:\\users\\me\\AppData\\Local"
-"Recent"="C:\\users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Recent"
-
-[Environment] 1
-"TEMP"="C:\\users\\me\\Temp"
-)";
-const fs::path kLocal = "drive_c/users/me/AppData/Local/Microsoft/Windows";
 
 // A cookie file as Wine writes it: nine lines a cookie.
 std::string cookie(const std::string& name, const std::string& hostPath) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/Registry.h"
@@ -197,11 +198,29 @@ TEST_F(Wow64Scanners, ApplicationListsAndPresenceInBothViews) {
     EXPECT_NE(std::find(apps.begin(), apps.end(), "Mozilla Firefox"), apps.end());
 }
 
+TEST_F(Wow64Scanners, AnApplicationIsFoundInEitherViewAndGetsOneRow) {
+    auto firefoxRows = [&] {
+        RecordingFrontend frontend;
+        MainWindowModel model(*ctx, frontend, builtCategories());
+        return std::count_if(model.lvapply().rows().begin(), model.lvapply().rows().end(),
+                             [](const ResultRow& r) { return r.caption == "Mozilla Firefox"; });
+    };
+    open("\n[Software\\\\Mozilla] 1\n");
+    EXPECT_EQ(firefoxRows(), 1);
+    open("\n[Software\\\\Mozilla] 1\n\n[Software\\\\Wow6432Node\\\\Mozilla] 1\n");
+    EXPECT_EQ(firefoxRows(), 1);
+    open("\n[Software\\\\Wow6432Node\\\\Mozilla] 1\n");
+    EXPECT_EQ(firefoxRows(), 1);
+    open("");
+    EXPECT_EQ(firefoxRows(), 0);
+}
+
 TEST_F(Wow64Scanners, A32BitPrefixHasOneView) {
     const std::string wow = "\n[Software\\\\Wow6432Node\\\\";
     open(wow + kRun + "] 1\n\"GoneTool\"=\"C:\\\\Gone\\\\gone.exe\"\n" + wow + kUninstall +
              "\\\\GoneApp] 1\n\"Publisher\"=\"x\"\n" + wow + "Mozilla] 1\n" +
-             "\n[Software\\\\Classes\\\\Wow6432Node\\\\CLSID\\\\{A01}\\\\InprocServer32] 1\n@=\"C:\\\\gone.dll\"\n",
+             "\n[Software\\\\Classes\\\\Wow6432Node\\\\CLSID\\\\{A01}\\\\InprocServer32] 1\n@=\"C:\\\\gone.dll\"\n" +
+             wow + "Vendor] 1\n\"lib\"=\"C:\\\\windows\\\\system32\\\\x32only.dll\"\n",
          "", "win32");
     EXPECT_EQ(ctx->wow64, nullptr);
     EXPECT_EQ(scan(Startup).count(), 0u);
@@ -210,6 +229,15 @@ TEST_F(Wow64Scanners, A32BitPrefixHasOneView) {
     // A key named Wow6432Node is a key like any other there: the empty
     // Mozilla key below it is not directly under Software.
     EXPECT_EQ(scan(Obsolete).count(), 0u);
+    // Nothing is redirected: a file a 32-bit program of a 64-bit prefix would
+    // find in syswow64 is missing from system32 here.
+    const ResultList LV2 = scan(Deep);
+    Strings deep;
+    for (const auto& r : LV2.rows()) deep.push_back(r.caption + " @ " + r.subitem(2) + " " + r.subitem(1));
+    EXPECT_NE(std::find(deep.begin(), deep.end(),
+                        "C:\\windows\\system32\\x32only.dll @ HKLM\\SOFTWARE\\Wow6432Node\\Vendor lib"),
+              deep.end())
+        << ::testing::PrintToString(deep);
     RecordingFrontend frontend;
     MainWindowModel model(*ctx, frontend, builtCategories());
     for (const auto& r : model.lvapply().rows()) EXPECT_NE(r.caption, "Mozilla Firefox");

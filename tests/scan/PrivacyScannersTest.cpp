@@ -6,6 +6,9 @@
 
 #include <filesystem>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "platform/MinimalPe.h"
 #include "platform/Registry.h"
 #include "scan/FileList.h"
@@ -110,6 +113,41 @@ TEST_F(Privacy, CookiesOfAUserWhoseNameHasAKeyword) {
     ResultList lvco = scanOf(Cookies);
     ASSERT_EQ(captions(lvco), (std::vector<std::string>{"ZGEX1P29.txt"}));
     EXPECT_EQ(lvco.rows()[0].subitem(1), "www.plainsite.org/");
+}
+
+// The names of the files opened in a folder while the object lives (inotify).
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const fs::path& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_GE(::inotify_add_watch(m_fd, folder.c_str(), IN_OPEN | IN_ACCESS), 0);
+    }
+    ~OpenedFiles() { ::close(m_fd); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len > 0 && !(e->mask & IN_ISDIR)) out.emplace_back(e->name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        return out;
+    }
+
+private:
+    int m_fd;
+};
+
+TEST_F(Privacy, ACookiesFolderLinkedOutOfDriveCIsNotRead) {
+    open();
+    writeFile(outside.path() / "BY8X1P29.txt", cookie("tracker", "ads.example.com/"));
+    writeFile(outside.path() / "me@ads.example[1].txt", "x");
+    fs::create_directories(prefix->path() / kLocal);
+    fs::create_symlink(outside.path(), prefix->path() / kLocal / "INetCookies");
+    const OpenedFiles opened(outside.path());
+    EXPECT_TRUE(scanOf(Cookies).rows().empty());
+    EXPECT_EQ(opened.names(), std::vector<std::string>{});
 }
 
 TEST_F(Privacy, NoCookiesFolderListsNothing) {

@@ -104,7 +104,9 @@ void Cookies(ScanContext& ctx, ResultList& lvco) {
     // Without a cookies folder the mask names no cookie file: nothing is listed.
     const std::string folder = cookies.empty() ? std::string() : cookies + "\\";
     std::vector<std::string> names;
-    if (!folder.empty() && ctx.files)
+    // A cookies folder that leads out of drive_c (a link into the home
+    // folder) is not the prefix's: nothing in it is read or offered.
+    if (!folder.empty() && ctx.files && ctx.files->insideDriveC(cookies))
         ctx.files->listFolder(names, folder, "*.txt");
     ctx.ramp(0, 30);
     const std::string user = profileUser(cookies);

@@ -156,20 +156,20 @@ Result<fs::path> BackupFolder::existingBackup(const std::string& file) {
     return *folder;
 }
 
-Status BackupFolder::restore(const std::string& file, const std::function<void()>& whileRunning) {
+Restored BackupFolder::restore(const std::string& file, const std::function<void()>& whileRunning) {
     auto folder = existingBackup(file);
     if (!folder)
-        return folder.error();
+        return {false, folder.error()};
     auto finished = runEditor({"--answered", "/i", file}, *folder, whileRunning);
     if (!finished)
-        return finished.error();
+        return {false, finished.error()};
     Status read = m_s.store.reload();  // whatever the import did, read what is there now
     if (m_s.reloaded) m_s.reloaded();
     if (finished.value().exitCode != 0)
-        return makeError(ErrorKind::Failure, failureText("the import of " + file + " failed", finished.value()));
+        return {true, makeError(ErrorKind::Failure, failureText("the import of " + file + " failed", finished.value()))};
     if (!read)
-        return makeError(read.error().kind, "the registry could not be read again: " + read.error().message);
-    return {};
+        return {true, makeError(read.error().kind, "the registry could not be read again: " + read.error().message)};
+    return {true, {}};
 }
 
 Status BackupFolder::startRestore(const std::string& file) {

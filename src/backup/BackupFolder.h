@@ -37,7 +37,7 @@ public:
     std::vector<BackupRow> list() override;
     Result<BackupRow> create(const std::function<void()>& whileRunning) override;
     std::optional<int> wineServer() override;
-    Status restore(const std::string& file, const std::function<void()>& whileRunning) override;
+    Restored restore(const std::string& file, const std::function<void()>& whileRunning) override;
     Status startRestore(const std::string& file) override;
     Status remove(const std::string& file) override;
 

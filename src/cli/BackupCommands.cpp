@@ -118,7 +118,7 @@ int BackupCommand::execute(const GlobalOptions& options, Io& io) {
                    << ". Close all Wine programs of this prefix first; nothing was changed.\n";
             return kExitRefused;
         }
-        Status restored = backups.restore(m_name, {});
+        Status restored = backups.restore(m_name, {}).status;
         if (!restored) {
             io.err << "kestrane-cli: " << restored.error().message << "\n";
             return restored.error().kind == ErrorKind::NotFound ? kExitUsage : kExitFailure;

@@ -22,6 +22,14 @@ struct BackupRow {
     std::string time;
 };
 
+// What a restore did: whether the registry was read again from the prefix
+// (the registry editor ran, whatever became of its import: what it wrote
+// before failing is read too), and whether the import succeeded or why not.
+struct Restored {
+    bool reloaded = false;
+    Status status{};
+};
+
 class RegistryBackups {
 public:
     virtual ~RegistryBackups() = default;
@@ -40,8 +48,9 @@ public:
     virtual std::optional<int> wineServer() = 0;
     // Restores a backup: the registry editor imports it with its questions
     // answered, `whileRunning` runs meanwhile, the import is waited for and
-    // checked, and the registry is read again from the prefix.
-    virtual Status restore(const std::string& file, const std::function<void()>& whileRunning) = 0;
+    // checked, and the registry is read again from the prefix once the
+    // editor has run, even when its import failed.
+    virtual Restored restore(const std::string& file, const std::function<void()>& whileRunning) = 0;
     // Starts the registry editor's import with its windows shown and
     // returns at once: the user answers its questions.
     virtual Status startRestore(const std::string& file) = 0;

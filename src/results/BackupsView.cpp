@@ -68,12 +68,12 @@ void MainWindowModel::OBrestorebackupClick(std::optional<int> selectedRow) {
             return;
         }
         m_frontend.setTopmost(false);  // the registry editor's windows come above the window
-        Status restored;
+        Restored restored;
         // Asked of the registry before the restore: the backup may say otherwise.
         const bool vista = reg::isVista(m_ctx.store);
         if (vista) {
             // The user answers the registry editor's questions; we go on at once.
-            restored = m_ctx.backups->startRestore(*file);
+            restored.status = m_ctx.backups->startRestore(*file);
         } else {
             restored = m_ctx.backups->restore(*file, [&] {
                 m_frontend.processMessages();
@@ -84,11 +84,10 @@ void MainWindowModel::OBrestorebackupClick(std::optional<int> selectedRow) {
         const std::string onTop = setting("alwaysontop");
         if (onTop == "1") m_frontend.setTopmost(true);
         if (onTop == "0") m_frontend.setTopmost(false);
-        if (!restored) {
-            m_frontend.showError("The backup was not restored: " + restored.error().message);
-            return;
-        }
-        if (!vista) registryRestored();
+        // A failed import may have written part of the backup: the registry
+        // read again after it is scanned anew all the same.
+        if (restored.reloaded) registryRestored();
+        if (!restored.status) m_frontend.showError("The backup was not restored: " + restored.status.error().message);
     });
 }
 

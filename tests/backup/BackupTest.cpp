@@ -176,7 +176,7 @@ TEST_F(Backups, AFailedExportAddsNoBackup) {
     writeFile(trap, "#!/bin/sh\ntouch \"$0.ran\"\n");
     std::filesystem::permissions(trap, std::filesystem::perms::owner_all);
     EXPECT_FALSE(planted.create({}).ok());
-    EXPECT_FALSE(planted.restore("Backup_0-0-0_1-1-2025.reg", {}).ok());
+    EXPECT_FALSE(planted.restore("Backup_0-0-0_1-1-2025.reg", {}).status.ok());
     EXPECT_FALSE(planted.startRestore("Backup_0-0-0_1-1-2025.reg").ok());
     EXPECT_FALSE(std::filesystem::exists(*host / "regedit.ran"));
 }
@@ -196,8 +196,9 @@ TEST_F(Backups, ARestoreGivesBackTheSavedBytesAndReadsTheRegistryAgain) {
         ASSERT_TRUE(store->save().ok());
     }
     int ran = 0;
-    Status restored = backups.restore(made.value().file, [&] { ++ran; });
-    ASSERT_TRUE(restored.ok()) << restored.error().message;
+    Restored restored = backups.restore(made.value().file, [&] { ++ran; });
+    ASSERT_TRUE(restored.status.ok()) << restored.status.error().message;
+    EXPECT_TRUE(restored.reloaded);
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(reloads, 1);
     // The store reads the restored data, the multi-string without its terminator as it was.
@@ -210,15 +211,34 @@ TEST_F(Backups, ARestoreGivesBackTheSavedBytesAndReadsTheRegistryAgain) {
     (void)before;
 }
 
+TEST_F(Backups, AFailedImportIsReportedAfterTheRegistryIsReadAgain) {
+    ASSERT_TRUE(folder().create({}).ok());
+    // An editor that fails may have written part of the file: what is there is read.
+    auto failing = folder("/bin/false");
+    Restored restored = failing.restore("Backup_0-0-0_1-1-2025.reg", {});
+    ASSERT_FALSE(restored.status.ok());
+    EXPECT_NE(restored.status.error().message.find("the import of Backup_0-0-0_1-1-2025.reg failed"),
+              std::string::npos)
+        << restored.status.error().message;
+    EXPECT_TRUE(restored.reloaded);
+    EXPECT_EQ(reloads, 1);
+    // An editor that cannot be started reads nothing again.
+    restored = folder("/nonexistent/regedit").restore("Backup_0-0-0_1-1-2025.reg", {});
+    EXPECT_FALSE(restored.status.ok());
+    EXPECT_FALSE(restored.reloaded);
+    EXPECT_EQ(reloads, 1);
+}
+
 TEST_F(Backups, RestoreAndDeleteTakeOnlyFilesOfTheFolder) {
     auto backups = folder();
     ASSERT_TRUE(backups.create({}).ok());
     writeFile(prefix->driveC() / "Program Files/Kestrane Professional/outside.reg", "x");
     for (const char* bad : {"../outside.reg", "/tmp/x.reg", ".."}) {
-        EXPECT_EQ(backups.restore(bad, {}).error().kind, ErrorKind::NotFound) << bad;
+        EXPECT_EQ(backups.restore(bad, {}).status.error().kind, ErrorKind::NotFound) << bad;
         EXPECT_EQ(backups.remove(bad).error().kind, ErrorKind::NotFound) << bad;
     }
-    EXPECT_EQ(backups.restore("NoSuch.reg", {}).error().kind, ErrorKind::NotFound);
+    EXPECT_EQ(backups.restore("NoSuch.reg", {}).status.error().kind, ErrorKind::NotFound);
+    EXPECT_FALSE(backups.restore("NoSuch.reg", {}).reloaded);
     EXPECT_TRUE(fs::exists(prefix->driveC() / "Program Files/Kestrane Professional/outside.reg"));
     EXPECT_EQ(reloads, 0);
     ASSERT_TRUE(backups.remove("Backup_0-0-0_1-1-2025.reg").ok());

@@ -19,6 +19,7 @@ public:
     Result<BackupRow> nextBackup = BackupRow{"Backup_9-5-7_3-12-2024.reg", "12/3/2024", "9:05:07 AM"};
     std::optional<int> server;
     Status restoreResult;
+    bool reloadsOnFailure = false;  // a failed import after which the registry was read again
     std::function<void()> restoring;  // what the restore does to the registry
     Strings calls;
     std::vector<int> progressWhileRunning;  // the bar's position after each whileRunning
@@ -35,12 +36,12 @@ public:
         return nextBackup;
     }
     std::optional<int> wineServer() override { return server; }
-    Status restore(const std::string& file, const std::function<void()>& whileRunning) override {
+    Restored restore(const std::string& file, const std::function<void()>& whileRunning) override {
         calls.push_back("restore " + file);
         if (restoring) restoring();
         whileRunning();
         progressWhileRunning.push_back(ctx->progress);
-        return restoreResult;
+        return {restoreResult.ok() || reloadsOnFailure, restoreResult};
     }
     Status startRestore(const std::string& file) override {
         calls.push_back("start " + file);
@@ -190,6 +191,27 @@ TEST(BackupsView, ARestoredRegistryIsScannedAnew) {
     h.m->OBrestorebackupClick(0);
     EXPECT_EQ(h.frontend.reloads, 2);
     EXPECT_FALSE(h.m->scanned("Startup"));
+}
+
+TEST(BackupsView, AFailedImportThatWasReadBackIsScannedAnewAndSaysWhy) {
+    BackupsHarness h;
+    h.log.findings["Startup"] = 2;
+    h.m->completeScan();
+    ASSERT_EQ(h.count(1), "2");
+    // The editor ran and failed half-way: what it wrote is in the registry read again.
+    h.backups.restoreResult = makeError(ErrorKind::Failure, "the import of x.reg failed");
+    h.backups.reloadsOnFailure = true;
+    h.log.findings["Startup"] = 1;
+    h.m->OBrestorebackupClick(0);
+    EXPECT_EQ(h.frontend.errors, Strings{"The backup was not restored: the import of x.reg failed"});
+    EXPECT_EQ(h.frontend.reloads, 1);
+    EXPECT_FALSE(h.m->scanned("Startup"));
+    EXPECT_EQ(h.m->list("lvsp")->count(), 0u);
+    EXPECT_EQ(h.count(1), "0");
+    h.log.calls.clear();
+    h.m->openView(*h.m->category("Startup"));
+    EXPECT_EQ(h.log.calls, Strings{"scan:Startup"});
+    EXPECT_EQ(h.count(1), "1");
 }
 
 TEST(BackupsView, NothingIsRestoredWhileWineRunsOnThePrefix) {

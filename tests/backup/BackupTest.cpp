@@ -137,6 +137,18 @@ TEST_F(Backups, ABackupIsTheRegistryEditorsExportWaitedForAndChecked) {
     EXPECT_EQ(rows[2].time, "");
 }
 
+TEST_F(Backups, ANameThatIsNoBackupsIsListedWithoutDateOrTimeAndEndsTheListing) {
+    auto backups = folder();
+    ASSERT_TRUE(backups.create({}).ok());
+    writeFile(hostFolder() / "MyBackup.reg", "x");
+    writeFile(hostFolder() / "Zz.reg", "x");  // after "MyBackup.reg" in the listing
+    writeFile(hostFolder() / "notes.txt", "x");  // not "*.reg"
+    std::vector<std::string> listed;
+    for (const auto& row : backups.list()) listed.push_back(row.file + " | " + row.date + " | " + row.time);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Backup_0-0-0_1-1-2025.reg | 1/1/2025 | 12:00:00 AM",
+                                                "MyBackup.reg |  | "}));
+}
+
 TEST_F(Backups, TheSecondBackupOfASecondOverwritesNothing) {
     auto backups = folder();
     ASSERT_TRUE(backups.create({}).ok());
@@ -185,7 +197,6 @@ TEST_F(Backups, ARestoreGivesBackTheSavedBytesAndReadsTheRegistryAgain) {
     auto backups = folder();
     auto made = backups.create({});
     ASSERT_TRUE(made.ok()) << made.error().message;
-    const std::string before = readFile(prefix->systemReg());
     // The registry changes after the backup: a value and a value with
     // unusual bytes, which the repair never touches.
     {
@@ -208,7 +219,6 @@ TEST_F(Backups, ARestoreGivesBackTheSavedBytesAndReadsTheRegistryAgain) {
     EXPECT_EQ(store->queryValue(*vendor, "multi")->data, std::string("a\0\0\0b\0", 6));
     EXPECT_EQ(store->queryValue(*vendor, "odd")->data, "A");
     EXPECT_NE(readFile(prefix->systemReg()).find("\"multi\"=hex(7):61,00,00,00,62,00"), std::string::npos);
-    (void)before;
 }
 
 TEST_F(Backups, AFailedImportIsReportedAfterTheRegistryIsReadAgain) {
@@ -272,6 +282,7 @@ protected:
 TEST_F(Optimizer, WalksBothHivesAndEndsWithItsTexts) {
     openWith("Microsoft Windows 7");
     const auto systemTime = fs::last_write_time(prefix->systemReg());
+    const auto userTime = fs::last_write_time(prefix->userReg());
     const std::string systemBytes = readFile(prefix->systemReg());
     const std::string userBytes = readFile(prefix->userReg());
     std::vector<std::string> labels;
@@ -293,6 +304,7 @@ TEST_F(Optimizer, WalksBothHivesAndEndsWithItsTexts) {
     EXPECT_EQ(readFile(prefix->systemReg()), systemBytes);
     EXPECT_EQ(readFile(prefix->userReg()), userBytes);
     EXPECT_EQ(fs::last_write_time(prefix->systemReg()), systemTime);
+    EXPECT_EQ(fs::last_write_time(prefix->userReg()), userTime);
 }
 
 TEST_F(Optimizer, ShowsEachKeyAndValueAsItPassesThem) {
@@ -331,6 +343,28 @@ TEST_F(Optimizer, ShowsEachKeyAndValueAsItPassesThem) {
     ASSERT_NE(level1, steps.end());
     EXPECT_EQ(level1->hiveMax, 1);
     EXPECT_EQ(level1->hive, 1);
+}
+
+TEST_F(Optimizer, KeysThatCannotBeOpenedGiveNoNamesAndNoHiveIsTouched) {
+    openWith("Microsoft Windows 7");
+    // The machine's hive opens for reading only: none of its keys opens with full access.
+    store->setReadOnly(Root::LocalMachine, true);
+    const auto systemTime = fs::last_write_time(prefix->systemReg());
+    const auto userTime = fs::last_write_time(prefix->userReg());
+    std::vector<std::string> nodes, labels;
+    ctx->statusLabel = [&](const std::string& t) { labels.push_back(t); };
+    OptimizerPanel panel;
+    panel.stepped = [&](const OptimizerPanel& p) { nodes.push_back(p.labelnode); };
+    backup::optimize(*ctx, panel);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Current Hives: 1 of 2 - HKEY_CURRENT_USER",
+                                                "Current Hives: 2 of 2 - HKEY_LOCAL_MACHINE", ""}));
+    EXPECT_FALSE(nodes.empty());
+    for (const auto& node : nodes) EXPECT_EQ(node.rfind("HKCU\\", 0), 0u) << node;  // nothing of the machine's
+    EXPECT_EQ(panel.hivetext, "Optimize Complete: Two Hives Completed");
+    EXPECT_EQ(panel.labelvalues, "Scan Complete...");
+    EXPECT_FALSE(store->changed());
+    EXPECT_EQ(fs::last_write_time(prefix->systemReg()), systemTime);
+    EXPECT_EQ(fs::last_write_time(prefix->userReg()), userTime);
 }
 
 TEST_F(Optimizer, VistaWalksTheUsersHiveOnlyYetEndsWithTheSameTexts) {

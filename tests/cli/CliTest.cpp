@@ -403,6 +403,33 @@ TEST_F(CliTest, ReadingBackupsAndUndoFilesAddsNothingToThePrefix) {
     EXPECT_FALSE(std::filesystem::exists(prefix.driveC() / "Program Files/Kestrane Professional"));
 }
 
+TEST_F(CliTest, RestoreRefusedWhileWineRunsAndOutsideTheBackupsFolder) {
+    TempPrefix prefix(kMachine, userReg());
+    const std::string p = prefix.path().string();
+    const std::filesystem::path folder = prefix.driveC() / "Program Files/Kestrane Professional";
+    writeFile(folder / "Backups/Backup_1-2-3_4-5-2006.reg", "not even looked at");
+    writeFile(folder / "x.reg", "beside the backups folder");
+    const std::string before = readFile(prefix.userReg());
+    CliRun refused;
+    {
+        FakeWineServer server(prefix.path());
+        refused = run({"--prefix", p, "restore", "Backup_1-2-3_4-5-2006.reg"});
+    }
+    EXPECT_EQ(refused.status, 4);
+    EXPECT_NE(refused.err.str().find("Close all Wine programs of this prefix first"), std::string::npos)
+        << refused.err.str();
+    EXPECT_EQ(refused.out.str(), "");
+    // Only a file of the backups folder is restored: a way out of it, or a path of its own, is not.
+    for (const std::string& name : {std::string("../x.reg"), (folder / "x.reg").string()}) {
+        auto r = run({"--prefix", p, "restore", name});
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_NE(r.err.str().find("is not a file of the backups folder"), std::string::npos) << r.err.str();
+    }
+    EXPECT_EQ(readFile(prefix.userReg()), before);
+    EXPECT_EQ(readFile(folder / "x.reg"), "beside the backups folder");
+    EXPECT_EQ(readFile(folder / "Backups/Backup_1-2-3_4-5-2006.reg"), "not even looked at");
+}
+
 TEST_F(CliTest, OptimizeOnlyReads) {
     TempPrefix prefix(kMachine, userReg());
     const std::string system = readFile(prefix.systemReg()), user = readFile(prefix.userReg());

@@ -222,6 +222,8 @@ TEST(BackupsView, NothingIsRestoredWhileWineRunsOnThePrefix) {
     EXPECT_TRUE(h.frontend.topmost.empty());
     ASSERT_EQ(h.frontend.errors.size(), 1u);
     EXPECT_NE(h.frontend.errors[0].find("4242"), std::string::npos);
+    EXPECT_NE(h.frontend.errors[0].find("Close all Wine programs of this prefix first"), std::string::npos)
+        << h.frontend.errors[0];
     EXPECT_NE(h.frontend.errors[0].find("nothing was changed"), std::string::npos);
 }
 

@@ -103,6 +103,15 @@ SystemFolders wow64Folders(const reg::RegistryStore& store, const SystemFolders&
     SystemFolders f = native;
     f.programFiles = read("ProgramFilesDir");
     f.commonFiles = read("CommonFilesDir");
+    // Without either value the folders are where Windows and Wine put them:
+    // "Program Files (x86)" at the root of the system drive, and its
+    // "Common Files"; never an empty folder that would make paths relative.
+    const std::string& drive = native.systemDriveRoot;
+    if (f.programFiles.empty())
+        f.programFiles = (drive.size() == 3 && drive.ends_with(":\\") ? drive : std::string("C:\\")) +
+                         "Program Files (x86)";
+    if (f.commonFiles.empty())
+        f.commonFiles = f.programFiles + "\\Common Files";
     return f;
 }
 

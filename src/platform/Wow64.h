@@ -45,8 +45,9 @@ std::string redirect32(std::string_view path, std::string_view systemRoot);
 
 // The system folders a 32-bit program is given: the program-files and
 // common-files folders of the 32-bit view (its ProgramFilesDir, else the
-// native "ProgramFilesDir (x86)"; the same for CommonFilesDir), the rest as
-// the native ones.
+// native "ProgramFilesDir (x86)", else "Program Files (x86)" at the root of
+// the system drive; the same for CommonFilesDir, else "Common Files" in the
+// program-files folder), the rest as the native ones.
 SystemFolders wow64Folders(const reg::RegistryStore& store, const SystemFolders& native);
 
 // A file system as a 32-bit program sees it: every path redirected first.

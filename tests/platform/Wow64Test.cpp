@@ -111,6 +111,21 @@ TEST(Wow64Folders, ThoseOfThe32BitViewElseTheNativeX86Values) {
     EXPECT_EQ(f.commonFiles, "C:\\Program Files (x86)\\Common Files");
 }
 
+TEST(Wow64Folders, WithoutTheValuesTheFoldersAreThoseOfTheSystemDrive) {
+    const std::string systemRoot = "\n[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion] 1\n"
+                                   "\"SystemRoot\"=\"D:\\\\windows\"\n";
+    for (const auto& [system, programFiles] :
+         {std::pair<std::string, std::string>{systemRoot, "D:\\Program Files (x86)"},
+          {"", "C:\\Program Files (x86)"}}) {
+        TempPrefix prefix(system);
+        auto store = reg::RegistryStore::openPrefix(prefix.path());
+        ASSERT_TRUE(store.ok());
+        auto f = files::wow64Folders(*store.value(), files::SystemFolders::resolve(*store.value()));
+        EXPECT_EQ(f.programFiles, programFiles);
+        EXPECT_EQ(f.commonFiles, programFiles + "\\Common Files");
+    }
+}
+
 TEST(Wow64FileSystem, SeesSyswow64WhereItsProgramsLookInSystem32) {
     TempPrefix prefix;
     prefix.write("drive_c/windows/syswow64/x32only.dll", "32");

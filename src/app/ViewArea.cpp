@@ -24,6 +24,7 @@ void ViewArea::addList(ResultList& list, Kind kind) {
                                                                  : ResultListModel::Look::Category,
                                           view);
     view->setModel(itemModel);
+    view->setGridLines(kind == Kind::Plain);  // the backups list, the one plain list, has grid lines
     view->setGeometry(rect());
     view->hide();
     if (summary) {

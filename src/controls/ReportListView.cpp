@@ -1,8 +1,29 @@
 #include "controls/ReportListView.h"
 
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace kestrane::controls {
+
+namespace {
+
+// Paints each cell as usual, then the grid lines at its right and bottom.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(ReportListView::gridColour());
+        const QRect r = option.rect;
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->restore();
+    }
+};
+
+}  // namespace
 
 ReportListView::ReportListView(QWidget* parent) : QTreeView(parent) {
     setRootIsDecorated(false);
@@ -25,6 +46,14 @@ void ReportListView::setModel(QAbstractItemModel* model) {
     if (!model) return;
     connect(model, &QAbstractItemModel::modelReset, this, &ReportListView::applyColumnWidths);
     applyColumnWidths();
+}
+
+void ReportListView::setGridLines(bool on) {
+    if (on == m_gridLines) return;
+    m_gridLines = on;
+    // The delegates belong to the view; the one replaced goes with it.
+    setItemDelegate(on ? new GridDelegate(this) : new QStyledItemDelegate(this));
+    viewport()->update();
 }
 
 int ReportListView::selectedRow() const {

@@ -119,6 +119,30 @@ private slots:
         QCOMPARE(view.selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(view.editTriggers(), QAbstractItemView::NoEditTriggers);
     }
+
+    void theReportListDrawsGridLinesWhenAsked() {
+        QStandardItemModel model(0, 2);
+        model.setHeaderData(0, Qt::Horizontal, QSize(120, 20), Qt::SizeHintRole);
+        model.setHeaderData(1, Qt::Horizontal, QSize(100, 20), Qt::SizeHintRole);
+        for (int i = 0; i < 3; ++i)
+            model.appendRow({new QStandardItem(QStringLiteral("x")), new QStandardItem(QStringLiteral("y"))});
+        ReportListView view;
+        view.setModel(&model);
+        view.resize(300, 150);
+        // The right edge of the first cell and the bottom of the first row, well away from the text.
+        const QRect cell = view.visualRect(model.index(0, 0));
+        const QPoint right = view.viewport()->mapTo(&view, QPoint(cell.right(), cell.center().y()));
+        const QPoint bottom = view.viewport()->mapTo(&view, QPoint(cell.left() + 100, cell.bottom()));
+        QVERIFY(!view.gridLines());
+        QVERIFY(pixel(view, right) != ReportListView::gridColour());
+        QVERIFY(pixel(view, bottom) != ReportListView::gridColour());
+        view.setGridLines(true);
+        QVERIFY(view.gridLines());
+        QCOMPARE(pixel(view, right), ReportListView::gridColour());
+        QCOMPARE(pixel(view, bottom), ReportListView::gridColour());
+        view.setGridLines(false);
+        QVERIFY(pixel(view, right) != ReportListView::gridColour());
+    }
 };
 
 }  // namespace kestrane::controls

@@ -333,6 +333,8 @@ private slots:
     void theBackupsViewWithTwoBackups() {
         clickPanel(QStringLiteral(" Backups"));
         QVERIFY(visible("LVbackup"));
+        QVERIFY(list("LVbackup")->gridLines());  // the one list with grid lines
+        QVERIFY(!list("lvsp")->gridLines());
         QCOMPARE(buttonText("OBbackup"), QStringLiteral("Create Backup Now"));
         QCOMPARE(buttonText("OBrestorebackup"), QStringLiteral("Restore Selected Backup"));
         QCOMPARE(buttonText("OBdeletebackup"), QStringLiteral("Delete Selected"));

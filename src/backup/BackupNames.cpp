@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <vector>
 
 #include "platform/Registry.h"
@@ -48,6 +49,21 @@ std::optional<std::array<int, 3>> threeNumbers(std::string_view piece) {
 }
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+constexpr std::array<std::string_view, 12> kMonths{"January", "February", "March",     "April",   "May",      "June",
+                                                   "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 7> kDays{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                "Thursday", "Friday", "Saturday"};
+
+// A name in full ("dddd", "MMMM") or its first three letters ("ddd", "MMM").
+std::string_view named(std::string_view name, std::size_t run) { return run >= 4 ? name : name.substr(0, 3); }
+
+int weekday(const files::LocalTime& d) {
+    using namespace std::chrono;
+    const sys_days date = year_month_day{year{d.year}, month{static_cast<unsigned>(d.month)},
+                                         day{static_cast<unsigned>(d.day)}};
+    return static_cast<int>(std::chrono::weekday{date}.c_encoding());
+}
 
 // Writes a picture: runs of the same letter are one field, quoted text is kept.
 template <class Field>
@@ -108,8 +124,12 @@ std::string formatDate(const RegionalFormats& f, const files::LocalTime& d) {
     return formatPicture(f.shortDate, [&](std::string& out, char c, std::size_t run) {
         if (c == 'd' && run <= 2) {
             out += run == 2 ? twoDigits(d.day) : std::to_string(d.day);
+        } else if (c == 'd') {
+            out += named(kDays[static_cast<std::size_t>(weekday(d))], run);
         } else if (c == 'M' && run <= 2) {
             out += run == 2 ? twoDigits(d.month) : std::to_string(d.month);
+        } else if (c == 'M') {
+            out += named(kMonths[static_cast<std::size_t>(d.month - 1)], run);
         } else if (c == 'y') {
             out += run <= 2 ? twoDigits(d.year % 100) : std::to_string(d.year);
         } else {

@@ -28,8 +28,9 @@ struct NameDate {
 NameDate readBackupName(std::string_view name);
 
 // The user's short date and long time formats (Windows pictures such as
-// "M/d/yyyy" and "h:mm:ss tt": d dd M MM yy yyyy, h hh H HH m mm s ss, t tt,
-// text in single quotes), with the AM and PM designators.
+// "M/d/yyyy" and "h:mm:ss tt": d dd ddd dddd M MM MMM MMMM yy yyyy, h hh H HH
+// m mm s ss, t tt, text in single quotes), with the AM and PM designators.
+// Names of days and months are the English ones.
 struct RegionalFormats {
     std::string shortDate = "M/d/yyyy";
     std::string longTime = "h:mm:ss tt";

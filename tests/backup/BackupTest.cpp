@@ -64,6 +64,12 @@ TEST(BackupNames, RegionalFormats) {
     EXPECT_EQ(backup::formatTime(de, t), "00:05:07");
     backup::RegionalFormats quoted{.shortDate = "yy'y'M", .longTime = "H'h'm t", .am = "AM", .pm = "PM"};
     EXPECT_EQ(backup::formatDate(quoted, {2009, 3, 1}), "09y3");
+    // Pictures that name the month and the day of the week.
+    backup::RegionalFormats named{.shortDate = "ddd dd-MMM-yy"};
+    EXPECT_EQ(backup::formatDate(named, t), "Wed 01-Jan-25");
+    EXPECT_EQ(backup::formatDate(named, {2024, 2, 29}), "Thu 29-Feb-24");
+    named.shortDate = "dddd, MMMM d, yyyy";
+    EXPECT_EQ(backup::formatDate(named, {2026, 12, 6}), "Sunday, December 6, 2026");
     EXPECT_EQ(backup::formatTime(quoted, {2009, 3, 1, 14, 30, 0}), "14h30 P");
 }
 

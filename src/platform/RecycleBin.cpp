@@ -10,9 +10,7 @@
 #include <unistd.h>
 
 #include "platform/FileTree.h"
-#include "platform/FileVersion.h"
 #include "platform/Text.h"
-#include "platform/WinPath.h"
 
 namespace kestrane::files {
 
@@ -224,11 +222,6 @@ Status RecycleBin::empty() {
     if (!failed.empty())
         return makeError(ErrorKind::Failure, "the recycle bin was not emptied: " + failed);
     return {};
-}
-
-std::uint64_t shellVersion(WinPath& paths) {
-    auto dll = paths.toHost("C:\\windows\\system32\\shell32.dll");
-    return dll ? fileVersionNumber(*dll) : 0;
 }
 
 }  // namespace kestrane::files

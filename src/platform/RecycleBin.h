@@ -17,8 +17,6 @@
 
 namespace kestrane::files {
 
-class WinPath;
-
 struct RecycleBinContents {
     std::int64_t items = 0;  // entries: a folder counts as one item
     std::int64_t bytes = 0;  // their total size, a folder's the sum of its files
@@ -67,9 +65,5 @@ private:
 // made absolute against the top folder of the Trash's file system; empty
 // when the record has no such line.
 std::filesystem::path trashInfoPath(std::string_view record, const std::filesystem::path& topFolder);
-
-// The shell version: the file version number of the prefix's
-// C:\windows\system32\shell32.dll (0 when there is none).
-std::uint64_t shellVersion(WinPath& paths);
 
 }  // namespace kestrane::files

@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/MinimalPe.h"
 #include "platform/RecycleBin.h"
-#include "platform/WinPath.h"
 #include "support/EnvGuard.h"
 #include "support/TempDir.h"
 #include "support/TempPrefix.h"
@@ -123,14 +121,6 @@ TEST(TrashInfoTest, PathLineDecodedAndMadeAbsolute) {
     EXPECT_EQ(trashInfoPath("[Trash Info]\nPath=/a/100%\n", "/"), fs::path("/a/100%"));  // a lone % stays
     EXPECT_EQ(trashInfoPath("[Trash Info]\nDeletionDate=2026-01-01T00:00:00\n", "/"), fs::path());
     EXPECT_EQ(trashInfoPath("", "/"), fs::path());
-}
-
-TEST(ShellVersionTest, ReadsShell32OfThePrefix) {
-    test::TempPrefix prefix;
-    WinPath paths(prefix.path());
-    EXPECT_EQ(shellVersion(paths), 0u);
-    prefix.write("drive_c/windows/system32/shell32.dll", test::minimalPe());
-    EXPECT_EQ(shellVersion(paths), 0x00060001u);
 }
 
 }  // namespace

@@ -98,6 +98,17 @@ std::size_t utf16Length(std::string_view utf8) {
     return n;
 }
 
+std::string_view firstUtf16Units(std::string_view utf8, std::size_t units) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        n += decodeOne(utf8, i) >= 0x10000 ? 2 : 1;
+        if (n > units)
+            return utf8.substr(0, start);
+    }
+    return utf8;
+}
+
 char16_t foldUnit(char16_t c) {
     if (c < 0x80)
         return (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 32) : c;

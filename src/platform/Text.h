@@ -24,6 +24,9 @@ std::u16string fromUtf16LE(std::string_view bytes);
 
 // Number of UTF-16 units the UTF-8 text takes.
 std::size_t utf16Length(std::string_view utf8);
+// The longest beginning of the UTF-8 text that takes at most `units` UTF-16
+// units, cut between two characters, never inside one.
+std::string_view firstUtf16Units(std::string_view utf8, std::size_t units);
 
 // The registry's case folding: one UTF-16 unit to its lower-case unit.
 char16_t foldUnit(char16_t c);

@@ -11,6 +11,16 @@ TEST(Text, Utf16RoundTripKeepsLoneSurrogatesAndAstralCharacters) {
     EXPECT_EQ(text::utf16Length(text::toUtf8(units)), units.size());
 }
 
+TEST(Text, FirstUtf16UnitsCutsBetweenCharacters) {
+    EXPECT_EQ(text::firstUtf16Units("abc", 2), "ab");
+    EXPECT_EQ(text::firstUtf16Units("abc", 5), "abc");
+    EXPECT_EQ(text::firstUtf16Units("abc", 0), "");
+    // "\xC3\xA9" takes two bytes and one unit, "\xF0\x9F\x98\x80" four bytes and two units.
+    EXPECT_EQ(text::firstUtf16Units("a\xC3\xA9" "b", 2), "a\xC3\xA9");
+    EXPECT_EQ(text::firstUtf16Units("a\xF0\x9F\x98\x80" "b", 2), "a");
+    EXPECT_EQ(text::firstUtf16Units("a\xF0\x9F\x98\x80" "b", 3), "a\xF0\x9F\x98\x80");
+}
+
 TEST(Text, NamesCompareAsWineSortsThem) {
     // Upper case letters sort as lower case, so '[' '_' sort before letters.
     EXPECT_LT(text::compareNames("[bracket]name", "A"), 0);

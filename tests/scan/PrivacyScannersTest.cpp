@@ -372,12 +372,17 @@ TEST_F(Privacy, ClipboardTextPictureAndFiles) {
     ctx->clipboard = &clipboard;
     clipboard.contents->text = "abc";
     clipboard.contents->picture = true;
-    clipboard.contents->files = {"C:\\Docs\\a.txt", "C:\\Docs\\" + std::string(300, 'n')};
+    // Long paths keep their first 260 characters, whole: "\xC3\xA9" is one character of two bytes.
+    std::string accents;
+    for (int i = 0; i < 300; ++i) accents += "\xC3\xA9";
+    clipboard.contents->files = {"C:\\Docs\\a.txt", "C:\\Docs\\" + std::string(300, 'n'), "C:\\" + accents};
     ResultList lvclip = scan(clip);
     EXPECT_EQ(captions(lvclip), (std::vector<std::string>{"abc", "Image File", "C:\\Docs\\a.txt",
-                                                          ("C:\\Docs\\" + std::string(300, 'n')).substr(0, 260)}));
+                                                          ("C:\\Docs\\" + std::string(300, 'n')).substr(0, 260),
+                                                          "C:\\" + accents.substr(0, 2 * 257)}));
     EXPECT_EQ(column(lvclip, 1), (std::vector<std::string>{"Text File in Clipboard", "Image File in Clipboard",
-                                                           "Path File in Clipboard", "Path File in Clipboard"}));
+                                                           "Path File in Clipboard", "Path File in Clipboard",
+                                                           "Path File in Clipboard"}));
     lvclip.rows()[0].checked = false;
     repair(removeclip, lvclip);
     EXPECT_EQ(clipboard.clears, 1);

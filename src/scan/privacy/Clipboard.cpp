@@ -1,13 +1,14 @@
 // Clipboard: a row for the text, one for a picture, one for each copied file.
 
 #include "platform/Clipboard.h"
+#include "platform/Text.h"
 #include "scan/privacy/PrivacyScanners.h"
 
 namespace kestrane {
 
 namespace {
 
-constexpr std::size_t kMaxPath = 260;
+constexpr std::size_t kMaxPath = 260;  // characters, as Windows counts them (UTF-16 units)
 
 }  // namespace
 
@@ -19,7 +20,7 @@ void clip(ScanContext& ctx, ResultList& lvclip) {
             if (contents->picture)
                 lvclip.add("Image File", {"Remove", "Image File in Clipboard"});
             for (const auto& file : contents->files)
-                lvclip.add(file.substr(0, kMaxPath), {"Remove", "Path File in Clipboard"});
+                lvclip.add(std::string(text::firstUtf16Units(file, kMaxPath)), {"Remove", "Path File in Clipboard"});
         }
     }
     ctx.ramp(0, 100);

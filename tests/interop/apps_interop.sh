@@ -444,7 +444,8 @@ def acrobat(version):
 
 
 def flash():
-    # Files only: a folder's row goes, the folder stays.
+    # Files only, no registry: every entry of the folder is a row, a folder
+    # too, and the repair deletes each checked entry, a folder with its tree.
     return file_rows(appdata + "\\Macromedia\\Flash Player\\", "*.*", INFO_FLASH, sized=False) if appdata else []
 
 
@@ -530,6 +531,11 @@ for caption, name in expected["absent"]:
     ilib.check(caption not in got_captions and name not in lists,
                "%s: %s, not in the prefix, has no summary row and no list" % (label, caption),
                ["summary rows: %r" % got_captions, "lists: %r" % sorted(lists)])
+# The seed leaves Acrobat Reader 7.0 without its AVGeneral key: the check
+# above has at least that application to look at.
+ilib.check(["Acrobat Reader 7.0", "lvacrobat7"] in expected["absent"],
+           "%s: Acrobat Reader 7.0 (no AVGeneral key) is among the applications not found" % label,
+           ilib.listing("not found", [c for c, _ in expected["absent"]]))
 ilib.check(sorted(lists) == sorted(want_rows), "%s: the report has exactly the lists of the summary rows" % label,
            ilib.listing("expected", sorted(want_rows)) + ilib.listing("got", sorted(lists)))
 
@@ -652,8 +658,9 @@ il_snapshot "$P/drive_c" "$W/drive_c.after.json"
 il_snapshot "$HOME" "$W/home.after.json"
 il_check "Wine's regedit /E after the repair" il_export "$P" "$W/after.reg"
 
-# What must be gone: the files of the file rows (not the folders), and in
-# the registry each row's value or subtree as its list's repair says.
+# What must be gone: the entries of the file rows (a folder with everything
+# in it), and in the registry each row's value or subtree as its list's
+# repair says.
 il_python - "$W/expected.json" "$W/gone.drive_c.json" "$W/gone.registry.json" <<'PY'
 import json, sys
 e = json.load(open(sys.argv[1]))
@@ -679,7 +686,8 @@ if ! il_python "$W/expected.py" "$P" "$W/after.reg" "$W/expected.after.json"; th
     il_fail "working out the expected rows after the repair"
 fi
 # What the rules list now must be what the repair could not delete: the
-# rows of folders, nothing else.
+# rows that name nothing it deletes (no entry, no value), nothing else;
+# every folder the lists named went with its tree.
 il_python - "$W/expected.json" "$W/expected.after.json" <<'PY'
 import json, sys
 import ilib

@@ -41,8 +41,6 @@ void BackupCommand::addTo(CLI::App& app) {
     m_app->fallthrough();
 }
 
-bool BackupCommand::chosen() const { return m_app && m_app->parsed(); }
-
 int BackupCommand::optimize(const GlobalOptions& options, Io& io) {
     auto opened = Session::open(options, io);
     if (auto* status = std::get_if<int>(&opened)) return *status;

@@ -19,14 +19,12 @@ public:
     explicit BackupCommand(Kind kind) : m_kind(kind) {}
 
     void addTo(CLI::App& app) override;
-    bool chosen() const override;
     int execute(const GlobalOptions& options, Io& io) override;
 
 private:
     int optimize(const GlobalOptions& options, Io& io);
 
     Kind m_kind;
-    CLI::App* m_app = nullptr;
     bool m_json = false;
     std::string m_name;
 };

@@ -11,6 +11,8 @@
 
 namespace kestrane::cli {
 
+bool Command::chosen() const { return m_app && m_app->parsed(); }
+
 Cli::Cli(Io io) : m_io(io) {
     m_commands.push_back(std::make_unique<ScanCommand>(ScanCommand::Kind::Scan));
     m_commands.push_back(std::make_unique<ScanCommand>(ScanCommand::Kind::Repair));

@@ -43,10 +43,14 @@ struct GlobalOptions {
 class Command {
 public:
     virtual ~Command() = default;
+    // Adds the command's subcommand to the parser and keeps it in m_app.
     virtual void addTo(CLI::App& app) = 0;
     // Whether the parser chose this command.
-    virtual bool chosen() const = 0;
+    bool chosen() const;
     virtual int execute(const GlobalOptions& options, Io& io) = 0;
+
+protected:
+    CLI::App* m_app = nullptr;  // the command's subcommand, once added
 };
 
 }  // namespace kestrane::cli

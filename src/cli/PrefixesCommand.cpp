@@ -41,8 +41,6 @@ void PrefixesCommand::addTo(CLI::App& app) {
     m_app->fallthrough();
 }
 
-bool PrefixesCommand::chosen() const { return m_app && m_app->parsed(); }
-
 int PrefixesCommand::execute(const GlobalOptions&, Io& io) {
     FindResult found = findPrefixes(finderInputFromEnvironment());
     for (const auto& warning : found.warnings) io.err << "kestrane-cli: " << warning << "\n";

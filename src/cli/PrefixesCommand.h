@@ -12,11 +12,9 @@ namespace kestrane::cli {
 class PrefixesCommand final : public Command {
 public:
     void addTo(CLI::App& app) override;
-    bool chosen() const override;
     int execute(const GlobalOptions& options, Io& io) override;
 
 private:
-    CLI::App* m_app = nullptr;
     bool m_json = false;
 };
 

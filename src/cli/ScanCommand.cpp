@@ -31,8 +31,6 @@ void ScanCommand::addTo(CLI::App& app) {
     }
 }
 
-bool ScanCommand::chosen() const { return m_app && m_app->parsed(); }
-
 bool ScanCommand::applyOnly(Session& session, Io& io) const {
     MainWindowModel& model = session.model();
     SummaryMode mode = model.mode();

@@ -19,7 +19,6 @@ public:
     explicit ScanCommand(Kind kind) : m_kind(kind) {}
 
     void addTo(CLI::App& app) override;
-    bool chosen() const override;
     int execute(const GlobalOptions& options, Io& io) override;
 
 private:
@@ -31,7 +30,6 @@ private:
     int runOne(const GlobalOptions& options, Io& io, const std::function<void()>& beforeReport);
 
     Kind m_kind;
-    CLI::App* m_app = nullptr;
     bool m_applications = false;
     bool m_json = false;
     bool m_all = false;

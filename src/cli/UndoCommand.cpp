@@ -17,8 +17,6 @@ void UndoCommand::addTo(CLI::App& app) {
     m_app->fallthrough();
 }
 
-bool UndoCommand::chosen() const { return m_app && m_app->parsed(); }
-
 int UndoCommand::execute(const GlobalOptions& options, Io& io) {
     if (!m_list && m_name.empty()) {
         io.err << "kestrane-cli: undo: give --list, or the name of an undo file\n";

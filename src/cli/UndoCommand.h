@@ -13,11 +13,9 @@ namespace kestrane::cli {
 class UndoCommand final : public Command {
 public:
     void addTo(CLI::App& app) override;
-    bool chosen() const override;
     int execute(const GlobalOptions& options, Io& io) override;
 
 private:
-    CLI::App* m_app = nullptr;
     bool m_list = false;
     bool m_json = false;
     std::string m_name;

@@ -20,7 +20,7 @@ seconds=$1
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${2:-$here/../build-fuzz}" 2>/dev/null && pwd) || { echo "no build folder: ${2:-$here/../build-fuzz}" >&2; exit 2; }
 artifacts=${KESTRANE_FUZZ_ARTIFACTS:-$build/fuzz-artifacts}
-harnesses=(hive regfile cookies trashinfo ini vdf peversion winpath)
+harnesses=(hive regfile cookies trashinfo ini vdf peversion winpath reportname)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrane-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT

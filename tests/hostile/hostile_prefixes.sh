@@ -25,7 +25,11 @@
 #   - after the repair, no file listed as a finding is left;
 #   - nothing outside drive_c changed: the fake home, the sentinel folder,
 #     the prefix without drive_c (the hive files may be rewritten by a
-#     registry repair: only their presence is compared).
+#     registry repair: only their presence is compared), and /tmp two
+#     levels deep: every entry there that was last changed before this run
+#     began and that no running program names (its folder, an open file, its
+#     command line or environment: builds and tests running beside this one)
+#     is still there, the same file.
 # It prints each case's times and maximum RSS, every failed check with what
 # differed, and exits 1 when any check failed.
 #
@@ -48,6 +52,7 @@ for tool in python3 /usr/bin/time find truncate; do
     fi
 done
 
+RUN_START=$(date +%s.%N)
 ROOT=$(mktemp -d /tmp/kestrane-hostile.XXXXXX) || exit 1
 SENT=$(mktemp -d /tmp/kestrane-sentinel.XXXXXX) || exit 1
 cleanup() {
@@ -447,6 +452,121 @@ def cmd_rows(json_path, list_name):
     return 0
 
 
+TMP = "/tmp"
+
+
+def tmp_in_use():
+    """The entries of /tmp that a running process names: its folder, an open
+    file, a word of its command line or of its environment under /tmp/.
+    They are other programs' temporary files (builds, tests running beside
+    this one), which come and go while a case runs."""
+    names = set()
+
+    def note(text):
+        at = text.find(b"/tmp/")
+        while at >= 0:
+            rest = text[at + 5:]
+            end = len(rest)
+            for stop in b"/\0:;= \t\n'\"":
+                i = rest.find(bytes([stop]))
+                if 0 <= i < end:
+                    end = i
+            if end:
+                names.add(os.fsdecode(rest[:end]))
+            at = text.find(b"/tmp/", at + 5)
+
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit() or int(pid) == os.getpid():
+            continue
+        base = os.path.join("/proc", pid)
+        try:
+            note(os.fsencode(os.readlink(os.path.join(base, "cwd"))) + b"/")
+        except OSError:
+            pass
+        try:
+            for fd in os.listdir(os.path.join(base, "fd")):
+                try:
+                    note(os.fsencode(os.readlink(os.path.join(base, "fd", fd))) + b"/")
+                except OSError:
+                    pass
+        except OSError:
+            pass
+        for part in ("cmdline", "environ"):
+            try:
+                with open(os.path.join(base, part), "rb") as f:
+                    note(f.read())
+            except OSError:
+                pass
+    return names
+
+
+def cmd_tmp_list(out, since, *own):
+    """/tmp two levels deep, no link followed, the folders given left out:
+    "path<TAB>type<TAB>inode<TAB>settled" for each entry (settled: its inode
+    last changed before `since`), then "in-use<TAB>name" for the entries of
+    /tmp that running processes name."""
+    since = float(since)
+    own = [os.path.realpath(o) for o in own]
+    lines = []
+
+    def add(path, depth):
+        if any(path == o or path.startswith(o + "/") for o in own):
+            return
+        try:
+            st = os.lstat(path)
+        except OSError:
+            return
+        kind = "d" if stat.S_ISDIR(st.st_mode) else "l" if stat.S_ISLNK(st.st_mode) else "f"
+        lines.append("%s\t%s\t%d\t%d" % (os.fsencode(path).hex(), kind, st.st_ino, st.st_ctime < since))
+        if kind == "d" and depth < 2:
+            try:
+                names = os.listdir(path)
+            except OSError:
+                return
+            for n in names:
+                add(os.path.join(path, n), depth + 1)
+
+    for n in os.listdir(TMP):
+        add(os.path.join(TMP, n), 1)
+    lines += ["in-use\t" + os.fsencode(n).hex() for n in sorted(tmp_in_use())]
+    with open(out, "w") as f:
+        f.write("\n".join(sorted(lines)) + "\n")
+    return 0
+
+
+def cmd_tmp_compare(before, after):
+    """Every entry of /tmp that was settled before the run began and that no
+    other program was using (before or after) is still there, the same file
+    (its type and inode). New entries are not looked at: other programs make
+    them all the time."""
+    def read(path):
+        entries, busy = {}, set()
+        for line in open(path):
+            parts = line.rstrip("\n").split("\t")
+            if parts[0] == "in-use":
+                busy.add(os.fsdecode(bytes.fromhex(parts[1])))
+            elif len(parts) == 4:
+                entries[os.fsdecode(bytes.fromhex(parts[0]))] = (parts[1], parts[2], parts[3] == "1")
+        return entries, busy
+
+    old, busy_before = read(before)
+    new, busy_after = read(after)
+    busy = busy_before | busy_after
+    compared = 0
+    for path, (kind, inode, settled) in sorted(old.items()):
+        top = path[len(TMP) + 1:].split("/")[0]
+        if not settled or top in busy:
+            continue
+        compared += 1
+        if path not in new:
+            print("FAIL: /tmp changed: %s is gone" % shown(os.fsencode(path)))
+        elif new[path][:2] != (kind, inode):
+            print("FAIL: /tmp changed: %s is another file (type %s inode %s, was %s %s)"
+                  % (shown(os.fsencode(path)), new[path][0], new[path][1], kind, inode))
+    print("compared %d entries of /tmp" % compared)
+    return 0
+
+
 if __name__ == "__main__":
     cmd, args = sys.argv[1], sys.argv[2:]
     sys.exit(globals()["cmd_" + cmd.replace("-", "_")](*args))
@@ -547,6 +667,9 @@ check_report() {  # check_report TAG PREFIX
 # size, modification time and inode of each entry (no link followed). The
 # hive files and the prefix folder itself: their path only, since a repair
 # of the registry rewrites the hives (a new file renamed over the old one).
+# Beside it (OUT.tmp), /tmp two levels deep: path, type and inode of each
+# entry, whether it was last changed before this run began, and which of
+# /tmp's entries running processes name (other programs' temporary files).
 snapshot() {  # snapshot OUT PREFIX [MORE FOLDERS...]
     local out=$1 p=$2
     shift 2
@@ -557,6 +680,8 @@ snapshot() {  # snapshot OUT PREFIX [MORE FOLDERS...]
             -o -printf '%p %s %T@ %i\n'
     } 2>"$out.err" | LC_ALL=C sort >"$out"
     [ -s "$out.err" ] && log "note: snapshot: $(head -c 300 "$out.err")"
+    # /tmp itself, without the work and sentinel folders (listed above).
+    py tmp-list "$out.tmp" "$RUN_START" "$ROOT" "$SENT"
     [ -e "$p/drive_c" ] || [ -L "$p/drive_c" ] || fail "snapshot: the prefix has no drive_c"
 }
 
@@ -574,6 +699,9 @@ compare_snapshots() {  # compare_snapshots BEFORE AFTER
         fail "something outside drive_c changed (< before, > after):"
         head -40 "$W/snapshot.diff" | sed 's/^/    /'
     fi
+    py tmp-compare "$1.tmp" "$2.tmp" >"$W/tmp.check" 2>&1
+    checked "$W/tmp.check"
+    log "$(grep -h '^compared' "$W/tmp.check")"
 }
 
 # Scans and repairs the prefix, with every check. EXPECT_FOUND: host paths

@@ -10,6 +10,11 @@
 //   hive_tool dump PREFIX        every key and value, one per line, for comparing registries
 //   hive_tool links PREFIX       the link keys, as .reg key names
 //   hive_tool running PREFIX     exit 0 when a wineserver serves the prefix
+//   hive_tool kill-saves PREFIX N KEEP
+//                                N saves of system.reg killed inside the write,
+//                                before the rename and after it; the hive a kill
+//                                inside the write left and one a kill after the
+//                                rename left go to KEEP/system.reg.old and .new
 
 #include <cstdlib>
 #include <fstream>
@@ -172,18 +177,16 @@ int main(int argc, char** argv) {
         return roundtrip(prefix);
     if (command == "running")
         return runningWineServer(prefix) ? 0 : 1;
-    if (command == "kill-saves" && argc == 4) {
+    if (command == "kill-saves" && argc == 5) {
         const int trials = std::atoi(argv[3]);
-        kestrane::test::KillTrials r = kestrane::test::killDuringSave(prefix, trials, 20261209);
-        std::cout << "    " << r.trials << " kills over a save of " << r.saveMilliseconds << " ms: " << r.old
-                  << " left the old hive, " << r.fresh << " the new one (" << r.finished
-                  << " after the save had ended); " << r.leftovers << " temporary files left, "
-                  << r.removedAtStart << " removed by the next start\n";
+        kestrane::test::KillTrials r = kestrane::test::killDuringSave(prefix, trials, 20261209, argv[4]);
+        std::cout << "    " << kestrane::test::describe(r) << '\n';
         if (!r.failure.empty())
             return failWith(r.failure);
-        // Some kills must have fallen inside the write: they leave its temporary file.
-        return r.trials == trials && r.old + r.fresh == trials && r.old > 0 && r.fresh > 0 && r.leftovers > 0 &&
-                       r.removedAtStart == r.leftovers
+        // Kills fell inside the write (the old hive, a temporary file left)
+        // and after the rename (the new hive); the next start cleared up.
+        return r.trials == trials && r.old + r.fresh == trials && r.inWrite > 0 && r.old > 0 && r.fresh > 0 &&
+                       r.leftovers > 0 && r.removedAtStart == r.leftovers
                    ? 0
                    : 1;
     }

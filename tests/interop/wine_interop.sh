@@ -6,7 +6,9 @@
 #   (b) Wine sees exactly the changes our store saves, and nothing else;
 #   (c) Wine's regedit imports our export and ours imports Wine's, each giving
 #       the registry that was exported;
-#   (d) nothing is saved while a wineserver serves the prefix.
+#   (d) nothing is saved while a wineserver serves the prefix;
+#   (e) a save killed inside its write or after its rename leaves the old
+#       or the new hive, which Wine's regedit reads, and nothing beside it.
 #
 # Usage: wine_interop.sh REGEDIT HIVE_TOOL
 # Exits 77 (skipped) when wine64 is not installed ($KESTRANE_WINE64 names
@@ -293,11 +295,26 @@ copy_prefix "$P" "$K"
 awk 'BEGIN { for (k = 0; k < 60000; k++)
     printf "\n[Software\\\\Kestrane Bulk\\\\Vendor%d\\\\Key%d] 1796791980\n\"Path\"=\"C:\\\\Program Files\\\\Vendor\\\\item%d.exe\"\n\"Flags\"=dword:0000002a\n", k / 1000, k, k }' >>"$K/system.reg"
 echo "    system.reg: $(stat -c %s "$K/system.reg") bytes"
+mkdir -p "$WORK/kept"
 check "100 kills leave the old or the new hive, and nothing beside it after the next start" \
-    "$HIVE_TOOL" kill-saves "$K" 100
-wine_export "$K" "$WORK/killed.reg" || fail "Wine's regedit /E of the saved hive"
-check "Wine reads the hive the saves wrote" grep -q 'Kestrane Kill Test' "$WORK/killed.reg.txt"
-check "with every key of it" grep -q 'Kestrane Bulk\\Vendor59\\Key59999' "$WORK/killed.reg.txt"
+    "$HIVE_TOOL" kill-saves "$K" 100 "$WORK/kept"
+# Wine reads the hive as a kill inside the write left it (the old one) and
+# as a kill after the rename left it (the new one).
+if [ -f "$WORK/kept/system.reg.old" ] && [ -f "$WORK/kept/system.reg.new" ]; then
+    cp "$WORK/kept/system.reg.old" "$K/system.reg"
+    wine_export "$K" "$WORK/killed-old.reg" || fail "Wine's regedit /E of the hive a kill in the write left"
+    check "Wine reads the old hive a kill left, every key of it" \
+        grep -q 'Kestrane Bulk\\Vendor59\\Key59999' "$WORK/killed-old.reg.txt"
+    check "without the value the killed save was writing" \
+        test "$(grep -c 'Kestrane Kill Test' "$WORK/killed-old.reg.txt")" -eq 0
+    cp "$WORK/kept/system.reg.new" "$K/system.reg"
+    wine_export "$K" "$WORK/killed-new.reg" || fail "Wine's regedit /E of the hive a kill after the rename left"
+    check "Wine reads the new hive a kill left, with the value the save wrote" \
+        grep -q 'Kestrane Kill Test' "$WORK/killed-new.reg.txt"
+    check "and every key of it" grep -q 'Kestrane Bulk\\Vendor59\\Key59999' "$WORK/killed-new.reg.txt"
+else
+    fail "the kills kept no old and new hive for Wine to read"
+fi
 
 echo "--- $(($(date +%s) - START)) s, $FAILURES failures"
 [ "$FAILURES" -eq 0 ]

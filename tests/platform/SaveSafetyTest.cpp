@@ -62,19 +62,18 @@ int inChild(F body) {
 TEST(SaveSafety, KilledAnywhereTheHiveIsItsOldOrItsNewFile) {
     TempPrefix prefix(largeSystem());
     KillTrials r = killDuringSave(prefix.path(), 30, 20261209);
-    const std::string figures = std::to_string(r.old) + " old, " + std::to_string(r.fresh) + " new, " +
-                                std::to_string(r.finished) + " finished, " + std::to_string(r.leftovers) +
-                                " temporary files, save of " +
-                                std::to_string(r.saveMilliseconds) + " ms";
+    const std::string figures = describe(r);
     ASSERT_TRUE(r.failure.empty()) << r.failure << " (" << figures << ")";
     EXPECT_EQ(r.trials, 30);
     EXPECT_EQ(r.old + r.fresh, 30) << figures;
-    // The kills fell before, during and after the save: some inside the
-    // write, which leaves its temporary file.
+    // Kills fell inside the write of the temporary file, which leaves the
+    // old hive and the start of the new text beside it, and after the
+    // rename, which leaves the new hive.
+    EXPECT_GT(r.inWrite, 0) << figures;
     EXPECT_GT(r.old, 0) << figures;
     EXPECT_GT(r.fresh, 0) << figures;
     EXPECT_GT(r.leftovers, 0) << figures;
-    EXPECT_EQ(r.removedAtStart, r.leftovers);
+    EXPECT_EQ(r.removedAtStart, r.leftovers) << figures;
     EXPECT_FALSE(hasTemporaryFile(prefix.path()));
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -58,6 +59,56 @@ fs::path realOrNormal(const fs::path& p) {
     return ec ? p.lexically_normal() : c;
 }
 
+// Where an absolute path leads, looked up as the kernel looks it up: each
+// link replaced by its target where it stands (also a link whose target is
+// gone), a ".." taken from the folder reached so far; from the first part
+// that does not exist on, the rest as written. Nothing for a link loop (or
+// more links than the kernel follows) or a path holding a zero byte. Taken
+// as written first, "c:/../../x" or "loop/x" would seem to stay inside.
+std::optional<fs::path> lookedUp(const fs::path& path) {
+    if (path.native().find('\0') != std::string::npos)
+        return std::nullopt;
+    std::vector<fs::path> todo;  // the parts still to look up, the next last
+    const auto pushParts = [&](const fs::path& p) {
+        const fs::path relative = p.relative_path();
+        std::vector<fs::path> parts(relative.begin(), relative.end());
+        todo.insert(todo.end(), parts.rbegin(), parts.rend());
+    };
+    pushParts(path);
+    fs::path at = "/";
+    bool missing = false;
+    int links = 0;
+    while (!todo.empty()) {
+        const fs::path part = std::move(todo.back());
+        todo.pop_back();
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            at = at.parent_path();
+            continue;
+        }
+        fs::path next = at / part;
+        if (!missing) {
+            std::error_code ec;
+            const fs::file_status st = fs::symlink_status(next, ec);
+            if (st.type() == fs::file_type::symlink) {
+                if (++links > 40)
+                    return std::nullopt;
+                const fs::path target = fs::read_symlink(next, ec);
+                if (ec || target.empty())
+                    return std::nullopt;
+                if (target.is_absolute())
+                    at = "/";
+                pushParts(target);
+                continue;
+            }
+            missing = ec || !fs::exists(st);
+        }
+        at = std::move(next);
+    }
+    return at;
+}
+
 // The top folder of the file system holding `trash`, for the records'
 // relative paths: the parent of ".Trash-UID", or of ".Trash" for
 // ".Trash/UID"; the root for the home Trash, whose paths are absolute.
@@ -105,7 +156,7 @@ fs::path trashInfoPath(std::string_view record, const fs::path& topFolder) {
 }
 
 RecycleBin::RecycleBin(fs::path prefix, std::vector<fs::path> trashFolders)
-    : m_prefix(fs::absolute(prefix).lexically_normal()), m_realPrefix(realOrNormal(m_prefix)),
+    : m_realPrefix(lookedUp(fs::absolute(prefix)).value_or(fs::absolute(prefix).lexically_normal())),
       m_trashFolders(std::move(trashFolders)) {}
 
 fs::path RecycleBin::homeTrash() {
@@ -142,24 +193,10 @@ std::vector<fs::path> RecycleBin::trashFoldersFor(const fs::path& prefix) {
 bool RecycleBin::insidePrefix(const fs::path& original) const {
     if (original.empty() || !original.is_absolute())
         return false;
-    fs::path p = original.lexically_normal();
-    // Through a drive link of the prefix: .../dosdevices/c:/rest.
-    for (const fs::path& base : {m_prefix, m_realPrefix}) {
-        fs::path rel = p.lexically_relative(base / "dosdevices");
-        if (rel.empty() || rel.begin() == rel.end() || *rel.begin() == ".." || *rel.begin() == ".")
-            continue;
-        const fs::path drive = base / "dosdevices" / *rel.begin();
-        std::error_code ec;
-        fs::path target = fs::canonical(drive, ec);
-        if (ec)
-            return false;  // a drive the prefix does not have
-        fs::path rest;
-        for (auto it = std::next(rel.begin()); it != rel.end(); ++it)
-            rest /= *it;
-        p = target / rest;
-        break;
-    }
-    return isInside(realOrNormal(p), m_realPrefix);
+    // Through the prefix's drive links (dosdevices/c: -> ../drive_c) as
+    // through any link; a drive the prefix does not have leads nowhere known.
+    const auto where = lookedUp(original);
+    return where && isInside(*where, m_realPrefix) && !isInside(*where, m_realPrefix / "dosdevices");
 }
 
 std::vector<TrashEntry> RecycleBin::entries() const {

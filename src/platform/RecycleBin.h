@@ -51,12 +51,15 @@ public:
     // links, then its record); nothing else of the Trash.
     Status empty();
 
-    // Whether a path a record names lies inside the prefix, its drive links
-    // (dosdevices/x:) resolved as the prefix resolves them.
+    // Whether a path a record names lies inside the prefix: the path looked
+    // up as the kernel looks it up, every link followed where it stands (the
+    // prefix's drive links dosdevices/x: among them, a ".." after a link
+    // going up from where the link leads), leads inside the prefix's real
+    // folder. A link loop leads nowhere; a drive the prefix does not have
+    // leads nowhere known.
     bool insidePrefix(const std::filesystem::path& original) const;
 
 private:
-    std::filesystem::path m_prefix;
     std::filesystem::path m_realPrefix;
     std::vector<std::filesystem::path> m_trashFolders;
 };

@@ -96,6 +96,39 @@ TEST_F(RecycleBinTest, AFilesFolderThatIsALinkIsLeftAlone) {
     EXPECT_TRUE(fs::exists(trash / "files/a.txt"));
 }
 
+// A record's path is looked up as the kernel looks it up: a ".." after a
+// link goes up from where the link leads, a link loop leads nowhere, a link
+// whose target is gone still says where it led, a zero byte ends the path.
+// Taken as written, each of these paths would lie inside the prefix.
+TEST_F(RecycleBinTest, APathThatLeadsOutThroughTheLinksIsNotThePrefixs) {
+    const std::string drive = (prefix.path() / "dosdevices/c:").string();
+    const std::string out = fs::relative(outside, prefix.path()).string();  // "../kestrane-outside..."
+    fs::create_symlink("loop", prefix.driveC() / "loop");
+    fs::create_symlink(outside / "gone/deeper", prefix.driveC() / "gone-out");
+    trashed("up.txt", "up", drive + "/../" + out + "/up.txt");  // c: -> drive_c, so c:/.. is the prefix
+    trashed("root", "root", (prefix.path() / "dosdevices/z:/..").string());  // z: -> /, so z:/.. is /
+    trashed("loop.txt", "loop", (prefix.driveC() / "loop/loop.txt").string());
+    trashed("dangling.txt", "dangling", (prefix.driveC() / "gone-out/../dangling.txt").string());
+    trashed("nodrive.txt", "no drive", (prefix.path() / "dosdevices/q:/nodrive.txt").string());
+    // A zero byte ends the path for the system: no file has such a path.
+    trashed("zero.txt", "zero", prefix.path().string() + std::string(1, '\0') + "/drive_c/zero.txt");
+    // Inside after all: c:/.. is the prefix, and ".." of a folder that is gone.
+    trashed("inside.txt", "inside", drive + "/../drive_c/inside.txt");
+    trashed("gone.txt", "gone", drive + "/Gone/Sub/../gone.txt");
+
+    RecycleBin bin(prefix.path(), {trash});
+    for (const char* name : {"up.txt", "root", "loop.txt", "dangling.txt", "nodrive.txt", "zero.txt"})
+        EXPECT_FALSE(bin.insidePrefix(trashInfoPath(readFile(trash / "info" / (std::string(name) + ".trashinfo")), "/")))
+            << name;
+    EXPECT_EQ(names(bin),
+              (std::vector<std::string>{"a.txt", "dir", "gone.txt", "inside.txt", "link", "spaced.txt"}));
+    EXPECT_TRUE(bin.empty().ok());
+    for (const char* kept :
+         {"files/up.txt", "files/root", "files/loop.txt", "files/dangling.txt", "files/nodrive.txt", "files/zero.txt"})
+        EXPECT_TRUE(fs::exists(trash / kept)) << kept;
+    EXPECT_FALSE(fs::exists(trash / "files/inside.txt"));
+}
+
 TEST(RecycleBinFolderTest, MissingTrashIsEmpty) {
     test::TempPrefix prefix;
     RecycleBin bin(prefix.path(), {"/nonexistent/kestrane/Trash"});

@@ -31,6 +31,7 @@
 #include "platform/RegistryStore.h"
 #include "results/Frontend.h"
 #include "results/MainWindowModel.h"
+#include "scan/Categories.h"
 #include "scan/FileList.h"
 
 using namespace kestrane;

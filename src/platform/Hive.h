@@ -144,8 +144,12 @@ public:
 private:
     friend class Key;
     Hive();
-    static Result<std::unique_ptr<Hive>> parseOwned(std::unique_ptr<char[]> text, std::size_t size,
-                                                    const std::string& fileName);
+    struct FreeText {
+        void operator()(char* text) const;
+    };
+    using Text = std::unique_ptr<char[], FreeText>;
+    static Text newText(std::size_t size);
+    static Result<std::unique_ptr<Hive>> parseOwned(Text text, std::size_t size, const std::string& fileName);
     Key* newKey(std::string name, Key* parent);
 
     struct Section {
@@ -153,7 +157,7 @@ private:
         std::uint32_t len;
     };
 
-    std::unique_ptr<char[]> m_text;    // the file as read (not zero-filled first)
+    Text m_text;                       // the file as read (not zero-filled first)
     std::size_t m_size = 0;
     std::deque<std::pair<Key*, Section>> m_extraSections;  // keys written twice in the file
     std::string m_preamble;            // everything before the first key line

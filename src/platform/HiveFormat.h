@@ -44,6 +44,6 @@ inline bool nameLess(const Key* k, std::string_view name) { return text::compare
 // Returns the position after the value's last line, or nullptr when the
 // line cannot be read. With `out` null the value is only checked.
 // `lines` gets the number of continuation lines consumed.
-const char* parseValue(const char* p, const char* end, Value* out, std::uint32_t& lines, const char* eol = nullptr);
+const char* parseValue(const char* p, const char* end, Value* out, std::uint32_t& lines);
 
 }  // namespace kestrane::reg::hiveformat

@@ -4,9 +4,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/HiveFormat.h"
 #include "platform/Text.h"
@@ -18,72 +24,90 @@ namespace hiveformat {
 
 namespace {
 
-// Skips an escaped string up to its terminator, without decoding it.
+// The first of `terminator`, '\\' and '\n' at or after p, or end. A byte
+// above 127 before it clears `plain`.
+inline const char* nextSpecial(const char* p, const char* end, char terminator, bool& plain) {
+#if defined(__SSE2__)
+    const __m128i term = _mm_set1_epi8(terminator);
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i newline = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, term), _mm_cmpeq_epi8(x, backslash)),
+                                         _mm_cmpeq_epi8(x, newline));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(x));
+        if (!mask) {
+            plain = plain && !high;
+            p += 16;
+            continue;
+        }
+        plain = plain && !(high & ((mask & (0u - mask)) - 1));  // the bytes before the first hit
+        return p + __builtin_ctz(mask);
+    }
+#endif
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == terminator || c == '\\' || c == '\n')
+            return p;
+        plain = plain && static_cast<unsigned char>(c) < 0x80;
+    }
+    return end;
+}
 
-const char* skipEscaped(const char* p, const char* eol, char terminator) {
+// The end of an escaped string that runs to `terminator` on the line at p:
+// the position of the terminator, or nullptr when the line ends first or an
+// escape has nothing to escape. `plain` tells whether the text is ASCII
+// whose only escapes are \\ and \" (most registry text), which
+// copyPlain() decodes.
+const char* skipEscaped(const char* p, const char* end, char terminator, bool& plain) {
+    plain = true;
     for (;;) {
-        auto n = static_cast<std::size_t>(eol - p);
-        const char* t = static_cast<const char*>(std::memchr(p, terminator, n));
-        if (!t)
+        p = nextSpecial(p, end, terminator, plain);
+        if (p >= end || *p == '\n')
             return nullptr;
-        const char* b = static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(t - p)));
-        if (!b)
-            return t;  // no escape before the terminator
-        if (b + 1 >= eol || b[1] == '\r')
+        if (*p == terminator)
+            return p;
+        // A backslash: the escaped character is never a terminator.
+        if (p + 1 >= end || p[1] == '\n' || p[1] == '\r')
             return nullptr;
-        p = b + 2;  // the escaped character is never a terminator
+        plain = plain && (p[1] == '\\' || p[1] == '"');
+        p += 2;
     }
 }
 
-// Decodes a string of ASCII characters whose only escapes are \\ and \"
-// (most registry text) in one pass: as bytes, or as UTF-16LE when `wide`.
-// Returns the closing quote, or nullptr when the text needs the full reader.
-const char* decodeSimple(const char* p, const char* eol, std::string& out, bool wide) {
-    out.resize(static_cast<std::size_t>(eol - p) * (wide ? 2 : 1));
+// Decodes a plain text (see skipEscaped) that ends at `close`: as bytes, or
+// as UTF-16LE when `wide`.
+void copyPlain(const char* p, const char* close, std::string& out, bool wide) {
+    out.resize(static_cast<std::size_t>(close - p) * (wide ? 2 : 1));
     char* o = out.data();
-    for (; p < eol; ++p) {
+    for (; p < close; ++p) {
         char c = *p;
-        if (c == '"') {
-            out.resize(static_cast<std::size_t>(o - out.data()));
-            return p;
-        }
-        if (c == '\\') {
-            if (p + 1 >= eol || (p[1] != '\\' && p[1] != '"'))
-                return nullptr;
+        if (c == '\\')
             c = *++p;
-        } else if (static_cast<unsigned char>(c) >= 0x80) {
-            return nullptr;
-        }
         *o++ = c;
         if (wide)
             *o++ = '\0';
     }
-    return nullptr;
-}
-
-// Reads an escaped string at p into units (when wanted); returns the
-// position of the terminator or nullptr.
-const char* readEscaped(const char* p, const char* end, char terminator, std::u16string* units) {
-    if (!units)
-        return skipEscaped(p, lineEnd(p, end), terminator);
-    units->clear();
-    std::size_t n = winetext::unescape(std::string_view(p, static_cast<std::size_t>(end - p)), terminator, *units);
-    return n == std::string_view::npos ? nullptr : p + n;
+    out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 // Reads the text in quotes whose opening quote is at p into `into`: UTF-8
 // for a name, UTF-16LE for string data (`wide`); with `into` null it is
 // only checked. Returns the position of the closing quote, or nullptr. A
 // text that cannot be decoded never leaves `into` holding another value's.
-const char* readQuoted(const char* p, const char* end, const char* eol, std::string* into, bool wide,
-                       std::u16string& units) {
-    if (into)
-        if (const char* close = decodeSimple(p + 1, eol, *into, wide))
-            return close;
-    const char* close = skipEscaped(p + 1, eol, '"');
+const char* readQuoted(const char* p, const char* end, std::string* into, bool wide, std::u16string& units) {
+    bool plain = true;
+    const char* close = skipEscaped(p + 1, end, '"', plain);
     if (!close || !into)
         return close;
-    if (!readEscaped(p + 1, end, '"', &units))
+    if (plain) {
+        copyPlain(p + 1, close, *into, wide);
+        return close;
+    }
+    units.clear();
+    if (winetext::unescape(std::string_view(p + 1, static_cast<std::size_t>(end - p - 1)), '"', units) ==
+        std::string_view::npos)
         return nullptr;
     into->clear();
     if (wide) {
@@ -95,6 +119,14 @@ const char* readQuoted(const char* p, const char* end, const char* eol, std::str
     return close;
 }
 
+// Reads an escaped key path at p into units; returns the position of the
+// closing ']' or nullptr.
+const char* readKeyPath(const char* p, const char* end, std::u16string& units) {
+    units.clear();
+    std::size_t n = winetext::unescape(std::string_view(p, static_cast<std::size_t>(end - p)), ']', units);
+    return n == std::string_view::npos ? nullptr : p + n;
+}
+
 }  // namespace
 
 // Reads one value line (with its continuation lines) starting at `p`.
@@ -102,11 +134,8 @@ const char* readQuoted(const char* p, const char* end, const char* eol, std::str
 
 // line cannot be read. With `out` null the value is only checked.
 // `lines` gets the number of continuation lines consumed.
-const char* parseValue(const char* p, const char* end, Value* out, std::uint32_t& lines,
-                       const char* eol) {
+const char* parseValue(const char* p, const char* end, Value* out, std::uint32_t& lines) {
     lines = 0;
-    if (!eol)
-        eol = lineEnd(p, end);
     std::u16string units;
     // Name.
     if (*p == '@') {
@@ -114,7 +143,7 @@ const char* parseValue(const char* p, const char* end, Value* out, std::uint32_t
             out->name.clear();  // the value may be reused from another one
         ++p;
     } else {
-        const char* close = readQuoted(p, end, eol, out ? &out->name : nullptr, false, units);
+        const char* close = readQuoted(p, end, out ? &out->name : nullptr, false, units);
         if (!close)
             return nullptr;
         p = close + 1;
@@ -146,7 +175,7 @@ const char* parseValue(const char* p, const char* end, Value* out, std::uint32_t
         p += 2;
     }
     if (p < end && *p == '"') {
-        const char* close = readQuoted(p, end, eol, out ? &out->data : nullptr, true, units);
+        const char* close = readQuoted(p, end, out ? &out->data : nullptr, true, units);
         if (!close)
             return nullptr;
         if (out) {
@@ -193,6 +222,16 @@ const char* parseValue(const char* p, const char* end, Value* out, std::uint32_t
         }
         // Bytes separated by commas; a line ending in '\' goes on below.
         for (;;) {
+            // The usual form first: two digits and a comma.
+            while (end - p >= 3 && p[2] == ',') {
+                const int hi = text::hexDigit(p[0]);
+                const int lo = text::hexDigit(p[1]);
+                if ((hi | lo) < 0)
+                    break;
+                if (out)
+                    out->data += static_cast<char>(hi * 16 + lo);
+                p += 3;
+            }
             while (p < end && (isBlank(*p) || *p == ','))
                 ++p;
             if (p >= end)
@@ -234,13 +273,34 @@ const char* parseValue(const char* p, const char* end, Value* out, std::uint32_t
 
 using namespace hiveformat;
 
+void Hive::FreeText::operator()(char* text) const { std::free(text); }
+
+Hive::Text Hive::newText(std::size_t size) {
+    // A large file's text goes to huge pages where the system gives them:
+    // the pages of a large registry are then not faulted in 4 KB at a time.
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (size >= 4 * kHugePage) {
+        const std::size_t capacity = (size + kHugePage) & ~(kHugePage - 1);
+        if (void* p = std::aligned_alloc(kHugePage, capacity)) {
+#ifdef MADV_HUGEPAGE
+            (void)::madvise(p, capacity, MADV_HUGEPAGE);
+#endif
+            return Text(static_cast<char*>(p));
+        }
+    }
+    void* p = std::malloc(size + 1);
+    if (!p)
+        throw std::bad_alloc();
+    return Text(static_cast<char*>(p));
+}
+
 Result<std::unique_ptr<Hive>> Hive::load(const std::string& fileName) {
     int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return makeError(ErrorKind::NotFound, fileName + ": cannot open: " + std::strerror(errno));
     struct stat st {};
     std::size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    std::unique_ptr<char[]> text(new char[size + 1]);
+    Text text = newText(size);
     std::size_t got = 0;
     while (got < size) {
         ssize_t n = ::read(fd, text.get() + got, size - got);
@@ -260,13 +320,12 @@ Result<std::unique_ptr<Hive>> Hive::load(const std::string& fileName) {
 }
 
 Result<std::unique_ptr<Hive>> Hive::parse(std::string_view content, const std::string& fileName) {
-    std::unique_ptr<char[]> text(new char[content.size() + 1]);
+    Text text = newText(content.size());
     std::memcpy(text.get(), content.data(), content.size());
     return parseOwned(std::move(text), content.size(), fileName);
 }
 
-Result<std::unique_ptr<Hive>> Hive::parseOwned(std::unique_ptr<char[]> text, std::size_t size,
-                                               const std::string& fileName) {
+Result<std::unique_ptr<Hive>> Hive::parseOwned(Text text, std::size_t size, const std::string& fileName) {
     std::unique_ptr<Hive> hive(new Hive());
     hive->m_text = std::move(text);
     hive->m_size = size;
@@ -311,74 +370,78 @@ Result<std::unique_ptr<Hive>> Hive::parseOwned(std::unique_ptr<char[]> text, std
 
     while (p < end) {
         ++lineNo;
-        const char* line = p;
         const char* q = p;
         while (q < end && isBlank(*q))
             ++q;
-        const char* eol = lineEnd(q, end);
-        const char* next = eol < end ? eol + 1 : end;
         char c = q < end ? *q : '\n';
-        if (c == '\n' || c == '\r' || c == ';') {  // blank line or comment
-            p = next;
-            if (c == ';')
-                lastContentEnd = next;
+        Key* owner = current ? current : extraKey;
+        if ((c == '"' || c == '@') && owner) {
+            // Values, most of the file: read to their end without looking
+            // for the end of the line first.
+            std::uint32_t lines = 0;
+            const char* after = parseValue(q, end, nullptr, lines);
+            if (!after)
+                return fail(lineNo, "cannot read this value");
+            lineNo += lines;
+            lastContentEnd = after;
+            p = after;
+            continue;
+        }
+        if (c == '\n') {  // a blank line
+            p = q < end ? q + 1 : end;
             continue;
         }
         if (c == '[') {
-            // Fast path: an ASCII path whose only escapes are the "\\" separators.
+            // Fast path: an ASCII path whose only escapes are the "\\"
+            // separators, split as it is read.
             components.clear();
             const char* close = nullptr;
             bool plain = true;
-            for (const char* r = q + 1; r < eol; ++r) {
-                char ch = *r;
-                if (ch == ']') {
+            for (const char* r = q + 1, *start = r;;) {
+                r = nextSpecial(r, end, ']', plain);
+                if (r < end && *r == ']') {
+                    if (r > start)
+                        components.emplace_back(start, static_cast<std::size_t>(r - start));
                     close = r;
                     break;
                 }
-                if (ch == '\\') {
-                    if (r + 1 < eol && r[1] == '\\') {
-                        ++r;
-                        continue;
-                    }
-                    plain = false;
+                if (r + 1 >= end || *r != '\\' || r[1] != '\\') {
+                    plain = false;  // the end of the line, or an escape
                     break;
                 }
-                if (static_cast<unsigned char>(ch) >= 0x80) {
-                    plain = false;
-                    break;
-                }
+                if (r > start)
+                    components.emplace_back(start, static_cast<std::size_t>(r - start));
+                r += 2;
+                start = r;
             }
-            std::string_view path;
-            const bool doubled = plain && close;
-            if (doubled) {
-                path = std::string_view(q + 1, static_cast<std::size_t>(close - q - 1));
-            } else {
+            if (!plain) {
+                components.clear();
                 decoded.clear();
-                close = readEscaped(q + 1, end, ']', &decoded);
+                close = readKeyPath(q + 1, end, decoded);
                 if (!close)
                     return fail(lineNo, "key line without closing ']'");
                 decodedPath = text::toUtf8(decoded);
-                path = decodedPath;
+                // Split at '\'.
+                std::string_view path = decodedPath;
+                for (std::size_t start = 0; start <= path.size();) {
+                    std::size_t sep = path.find('\\', start);
+                    std::size_t stop = sep == std::string_view::npos ? path.size() : sep;
+                    if (stop > start)
+                        components.push_back(path.substr(start, stop - start));
+                    if (sep == std::string_view::npos)
+                        break;
+                    start = stop + 1;
+                }
             }
             const char* after = close + 1;
             while (after < end && (isBlank(*after) || (*after >= '0' && *after <= '9') || *after == '\r'))
                 ++after;
             if (after < end && *after != '\n')
                 return fail(lineNo, "unexpected text after the key name");
-            // Split at '\' (the plain text has each separator doubled).
-            for (std::size_t start = 0; start <= path.size();) {
-                std::size_t sep = path.find('\\', start);
-                std::size_t stop = sep == std::string_view::npos ? path.size() : sep;
-                if (stop > start) {
-                    std::string_view comp = path.substr(start, stop - start);
-                    if (comp.size() > 255 && text::utf16Length(comp) > 255)
-                        return fail(lineNo, "key name longer than 255 characters");
-                    components.push_back(comp);
-                }
-                if (sep == std::string_view::npos)
-                    break;
-                start = stop + (doubled ? 2 : 1);
-            }
+            const char* next = after < end ? after + 1 : end;
+            for (std::string_view comp : components)
+                if (comp.size() > 255 && text::utf16Length(comp) > 255)
+                    return fail(lineNo, "key name longer than 255 characters");
             closeKey(lastContentEnd);
             if (!preambleDone) {
                 hive->m_preamble.assign(begin, lastContentEnd);
@@ -434,7 +497,14 @@ Result<std::unique_ptr<Hive>> Hive::parseOwned(std::unique_ptr<char[]> text, std
             p = next;
             continue;
         }
-        Key* owner = current ? current : extraKey;
+        const char* eol = lineEnd(q, end);
+        const char* next = eol < end ? eol + 1 : end;
+        if (c == '\r' || c == ';') {  // a blank line or a comment
+            p = next;
+            if (c == ';')
+                lastContentEnd = next;
+            continue;
+        }
         if (!owner) {
             // Before the first key: only '#' lines (such as #arch) belong here.
             if (c == '#') {
@@ -443,16 +513,6 @@ Result<std::unique_ptr<Hive>> Hive::parseOwned(std::unique_ptr<char[]> text, std
                 continue;
             }
             return fail(lineNo, "a value before the first key");
-        }
-        if (c == '"' || c == '@') {
-            std::uint32_t lines = 0;
-            const char* after = parseValue(q, end, nullptr, lines, eol);
-            if (!after)
-                return fail(lineNo, "cannot read this value");
-            lineNo += lines;
-            lastContentEnd = after;
-            p = after;
-            continue;
         }
         if (c == '#') {
             std::string_view directive(q, static_cast<std::size_t>(next - q));
@@ -464,7 +524,6 @@ Result<std::unique_ptr<Hive>> Hive::parseOwned(std::unique_ptr<char[]> text, std
             p = next;
             continue;
         }
-        (void)line;
         return fail(lineNo, "unrecognized line");
     }
     closeKey(end);

@@ -2,6 +2,7 @@
 // Text helpers shared by the store and the scanners. Program text is UTF-8;
 // registry strings are UTF-16 units, as on Windows.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,16 +37,21 @@ char16_t foldUnit(char16_t c);
 int compareNames(std::string_view a, std::string_view b);
 inline bool equalNames(std::string_view a, std::string_view b) { return compareNames(a, b) == 0; }
 
-// The value of a hexadecimal digit, -1 for any other character.
-inline int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+namespace detail {
+constexpr std::array<signed char, 256> hexDigitTable() {
+    std::array<signed char, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                                                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                                             : -1);
+    return table;
 }
+inline constexpr std::array<signed char, 256> kHexDigits = hexDigitTable();
+}  // namespace detail
+
+// The value of a hexadecimal digit, -1 for any other character.
+inline int hexDigit(char c) { return detail::kHexDigits[static_cast<unsigned char>(c)]; }
 
 // ASCII-only lower case, for paths and patterns.
 std::string asciiLower(std::string_view s);

@@ -132,8 +132,32 @@ char16_t foldUnit(char16_t c) {
     return c;
 }
 
+namespace {
+
+// Eight ASCII bytes with 'A'-'Z' folded to lower case, all at once.
+std::uint64_t foldAscii8(std::uint64_t x) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t atLeastA = x + (0x80 - 'A') * kOnes;  // high bit: byte >= 'A'
+    const std::uint64_t aboveZ = x + (0x80 - 'Z' - 1) * kOnes;  // high bit: byte > 'Z'
+    const std::uint64_t upper = (atLeastA ^ aboveZ) & (0x80 * kOnes);
+    return x | (upper >> 2);
+}
+
+}  // namespace
+
 int compareNames(std::string_view a, std::string_view b) {
     std::size_t i = 0, j = 0;
+    // Eight bytes at a time while both names hold the same ASCII text (case
+    // aside); the first eight that differ are compared one by one below.
+    while (i + 8 <= a.size() && j + 8 <= b.size()) {
+        std::uint64_t wa, wb;
+        std::memcpy(&wa, a.data() + i, 8);
+        std::memcpy(&wb, b.data() + j, 8);
+        if (((wa | wb) & 0x8080808080808080ULL) != 0 || foldAscii8(wa) != foldAscii8(wb))
+            break;
+        i += 8;
+        j += 8;
+    }
     while (i < a.size() && j < b.size()) {
         auto ca = static_cast<unsigned char>(a[i]);
         auto cb = static_cast<unsigned char>(b[j]);
@@ -183,21 +207,32 @@ void appendUtf16LE(std::string& bytes, std::u16string_view units) {
 }
 
 void appendUtf8AsUtf16LE(std::string& bytes, std::string_view utf8) {
-    bytes.reserve(bytes.size() + utf8.size() * 2);
-    std::size_t i = 0;
-    while (i < utf8.size()) {
+    // A byte of UTF-8 gives at most one unit: two bytes of UTF-16LE (a
+    // four-byte sequence gives two units).
+    const std::size_t at = bytes.size();
+    bytes.resize(at + utf8.size() * 2);
+    char* out = bytes.data() + at;
+    const auto put = [&out](char32_t unit) {
+        *out++ = static_cast<char>(unit & 0xFF);
+        *out++ = static_cast<char>(unit >> 8);
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
         if (static_cast<unsigned char>(utf8[i]) < 0x80) {
-            bytes += utf8[i++];
-            bytes += '\0';
+            *out++ = utf8[i++];
+            *out++ = '\0';
             continue;
         }
-        std::u16string units;
-        const std::size_t start = i;
-        while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) >= 0x80)
-            ++i;
-        appendUtf16(units, utf8.substr(start, i - start));
-        appendUtf16LE(bytes, units);
+        // As appendUtf16() decodes it.
+        char32_t cp = decodeOne(utf8, i);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            put(0xD800 + (cp >> 10));
+            put(0xDC00 + (cp & 0x3FF));
+        } else {
+            put(cp);
+        }
     }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
 }
 
 std::u16string fromUtf16LE(std::string_view bytes) {

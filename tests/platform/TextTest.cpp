@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/Text.h"
 #include "platform/WineText.h"
 
@@ -30,6 +33,35 @@ TEST(Text, NamesCompareAsWineSortsThem) {
     EXPECT_EQ(text::compareNames("Software", "SOFTWARE"), 0);
     EXPECT_EQ(text::compareNames("\xC3\x84rger", "\xC3\xA4RGER"), 0);  // Ärger == äRGER
     EXPECT_NE(text::compareNames("ab", "abc"), 0);
+}
+
+TEST(Text, LongNamesCompareCharacterByCharacter) {
+    // Names longer than eight bytes, each differing from a base name in one
+    // place by a letter of either case or a character next to the letters
+    // ('@' '[' '`' '{'), against the rule spelled out one character at a time.
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    auto expected = [&](const std::string& a, const std::string& b) {
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (fold(a[i]) != fold(b[i]))
+                return fold(a[i]) < fold(b[i]) ? -1 : 1;
+        return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    };
+    const std::string base = "ComponentItem17";
+    std::vector<std::string> names = {base, base + "x", base.substr(0, 9)};
+    for (std::size_t at = 0; at < base.size(); ++at)
+        for (char c : std::string("@AMZ[`amz{_0")) {
+            std::string name = base;
+            name[at] = c;
+            names.push_back(name);
+        }
+    for (const auto& a : names)
+        for (const auto& b : names) {
+            const int got = text::compareNames(a, b);
+            EXPECT_EQ((got > 0) - (got < 0), expected(a, b)) << a << " / " << b;
+        }
+    // Non-ASCII text after eight ASCII bytes is folded as well.
+    EXPECT_EQ(text::compareNames("Programs\xC3\x84rger", "PROGRAMS\xC3\xA4RGER"), 0);
+    EXPECT_LT(text::compareNames("ProgramsZ", "Programs\xC3\x84"), 0);
 }
 
 namespace {

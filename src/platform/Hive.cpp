@@ -193,6 +193,12 @@ void Key::forEachValue(const std::function<void(const Value&)>& fn) const {
         fn(scratch[i]);
 }
 
+std::string_view Key::fileText() const {
+    if (m_dirty || m_deleted || m_inExtraSections || m_body || !m_raw)
+        return {};
+    return {m_raw, m_rawLen};
+}
+
 std::vector<Value> Key::values() const {
     if (m_deleted || m_link)
         return {};

@@ -77,6 +77,12 @@ public:
     // Calls fn for each value in the registry's order without keeping them
     // decoded: for walks over many keys. The value passed lives for the call only.
     void forEachValue(const std::function<void(const Value&)>& fn) const;
+    // The key's text as the hive file holds it (its key line, its values in
+    // the file's order, its directives) while the key is unchanged and
+    // written once in the file; empty otherwise. Its values are those of
+    // forEachValue() once decoded, put in order and, for a name written
+    // twice, merged. For readers that go faster on the text itself.
+    std::string_view fileText() const;
 
     // Changes. Each one marks the key changed (fresh time stamp) and the
     // hive dirty. They fail on link keys and deleted keys.

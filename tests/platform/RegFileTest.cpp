@@ -555,6 +555,40 @@ TEST(RegFileExport, KeepsDataThatATextFormWouldLose) {
     EXPECT_EQ(valueAt(*back, Root::LocalMachine, "S", "empty")->type, REG_SZ);
 }
 
+TEST(RegFileExport, WritesValuesInTheRegistrysOrderWhateverTheFileHolds) {
+    // A hive file may hold a key's values out of order, a name twice (the
+    // first spelling stays, the last data wins) and lines ending in CRLF;
+    // the export has each key's values sorted, each name once.
+    auto store = storeOf("\n[Order] 1700000000\n"
+                         "\"b\"=\"2\"\n"
+                         "\"a\"=dword:00000001\n"
+                         "\"B\"=\"two\"\n"
+                         "\n[Plain] 1700000000\n"
+                         "@=\"d\"\n"
+                         "\"x\"=\"a\\\\b\\\"c\"\r\n"
+                         "\"y\"=dword:0000000a\n"
+                         "\"z\"=\"caf\\xe9\"\n"
+                         "\"zz\"=dword:0000000B\n");
+    const std::string bytes = exportRegistry(*store);
+    EXPECT_EQ(bytes.find(std::string("\r\0\r\0", 4)), std::string::npos);  // CRLF, never CR CR LF
+    const std::string text = exportText(bytes);
+    EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Order]\n"
+                        "\"a\"=dword:00000001\n"
+                        "\"b\"=\"two\"\n"
+                        "\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Plain]\n"
+                        "@=\"d\"\n"
+                        "\"x\"=\"a\\\\b\\\"c\"\n"
+                        "\"y\"=dword:0000000a\n"
+                        "\"z\"=\"caf\xC3\xA9\"\n"
+                        "\"zz\"=dword:0000000b\n"
+                        "\n"),
+              std::string::npos)
+        << text;
+}
+
 // ---------------------------------------------------------------- importing
 
 TEST(RegFileImport, AnExportReadsBackAsTheSameRegistry) {

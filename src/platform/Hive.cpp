@@ -225,6 +225,27 @@ std::optional<Value> Key::value(std::string_view name) const {
     return std::nullopt;
 }
 
+std::optional<bool> Key::holdsSame(const Value& v) const {
+    if (m_deleted || m_link)
+        return std::nullopt;
+    auto same = [&](const Value& held) { return held.type == v.type && held.data == v.data; };
+    if (m_body) {  // sorted, each name once
+        const auto& vals = m_body->values;
+        auto it = std::lower_bound(vals.begin(), vals.end(), v.name, [](const Value& a, const std::string& n) {
+            return text::compareNames(a.name, n) < 0;
+        });
+        if (it != vals.end() && text::equalNames(it->name, v.name))
+            return same(*it);
+        return std::nullopt;
+    }
+    thread_local std::vector<Value> scratch;
+    const std::size_t count = decodeValues(scratch, nullptr);
+    for (std::size_t i = 0; i < count; ++i)
+        if (text::equalNames(scratch[i].name, v.name))
+            return same(scratch[i]);
+    return std::nullopt;
+}
+
 void Key::touch() {
     materialize();
     m_dirty = true;

@@ -74,6 +74,9 @@ public:
     std::vector<Value> values() const;
     std::vector<std::string> valueNames() const;
     std::optional<Value> value(std::string_view name) const;
+    // Whether the key holds a value of v's name with v's type and data;
+    // nullopt when it holds no value of that name. Nothing is copied.
+    std::optional<bool> holdsSame(const Value& v) const;
     // Calls fn for each value in the registry's order without keeping them
     // decoded: for walks over many keys. The value passed lives for the call only.
     void forEachValue(const std::function<void(const Value&)>& fn) const;

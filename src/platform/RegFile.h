@@ -61,6 +61,9 @@ Status importRegistry(RegistryStore& store, const std::string& fileBytes, const 
 // The same for the operations of a file already read by parseRegFile().
 Status importRegistry(RegistryStore& store, const std::vector<RegOperation>& ops, const std::string& fileName,
                       ImportReport* report = nullptr);
+// The same, the values moved out of `ops` as they are applied.
+Status importRegistry(RegistryStore& store, std::vector<RegOperation>&& ops, const std::string& fileName,
+                      ImportReport* report = nullptr);
 
 // A Version 5.00 file that gives back what the removals took away: every
 // deleted key with its values, every deleted or overwritten value as it

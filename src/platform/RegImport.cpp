@@ -2,6 +2,7 @@
 // after everything that can be checked was checked.
 
 #include <optional>
+#include <type_traits>
 
 #include "platform/Hive.h"
 #include "platform/RegFile.h"
@@ -112,27 +113,24 @@ Status deleteTree(RegistryStore& store, Root root, std::string_view path) {
     return deleteBelow(store, root, keyPath);
 }
 
-Status importRegistry(RegistryStore& store, const std::string& fileBytes, const std::string& fileName,
-                      ImportReport* report) {
-    auto parsed = parseRegFile(fileBytes, fileName);
-    if (!parsed)
-        return parsed.error();
-    return importRegistry(store, parsed.value(), fileName, report);
-}
+namespace {
 
-Status importRegistry(RegistryStore& store, const std::vector<RegOperation>& ops, const std::string& fileName,
-                      ImportReport* report) {
+// Applies the operations; with `Ops` not const, the values are moved from
+// them into the registry instead of copied.
+template <class Ops>
+Status applyOperations(RegistryStore& store, Ops& ops, const std::string& fileName, ImportReport* report) {
     ImportReport local;
     ImportReport& rep = report ? *report : local;
     rep = ImportReport{};
 
-    // Check everything that can be checked before the first change.
-    std::vector<Target> targets(ops.size());
+    // Check everything that can be checked before the first change. Each
+    // key operation gets its target, in the order of the operations.
+    std::vector<Target> targets;
     for (std::size_t i = 0; i < ops.size(); ++i) {
         const RegOperation& op = ops[i];
         if (op.kind != RegOperation::Kind::OpenKey && op.kind != RegOperation::Kind::DeleteTree)
             continue;
-        Target& t = targets[i] = resolve(store, op.key, rep, true);
+        Target& t = targets.emplace_back(resolve(store, op.key, rep, true));
         if (!t.apply)
             continue;
         if (op.kind == RegOperation::Kind::DeleteTree && t.path.empty())
@@ -148,15 +146,17 @@ Status importRegistry(RegistryStore& store, const std::vector<RegOperation>& ops
     }
 
     std::optional<KeyHandle> current;
+    std::size_t nextTarget = 0;
     for (std::size_t i = 0; i < ops.size(); ++i) {
-        const RegOperation& op = ops[i];
-        const Target& t = targets[i];
+        auto& op = ops[i];
+        const bool keyOp = op.kind == RegOperation::Kind::OpenKey || op.kind == RegOperation::Kind::DeleteTree;
+        const Target* t = keyOp ? &targets[nextTarget++] : nullptr;  // only key operations have one
         switch (op.kind) {
         case RegOperation::Kind::OpenKey: {
             current.reset();
-            if (!t.apply)
+            if (!t->apply)
                 break;
-            auto key = store.createKey(t.root, t.path);
+            auto key = store.createKey(t->root, t->path);
             if (!key)
                 return importError(fileName, op.line, "cannot create " + op.key + ": " + key.error().message);
             current = std::move(key.value());
@@ -165,9 +165,9 @@ Status importRegistry(RegistryStore& store, const std::vector<RegOperation>& ops
         }
         case RegOperation::Kind::DeleteTree:
             current.reset();
-            if (!t.apply || !store.keyExists(t.root, t.path))
+            if (!t->apply || !store.keyExists(t->root, t->path))
                 break;
-            if (auto s = deleteTree(store, t.root, t.path); !s)
+            if (auto s = deleteTree(store, t->root, t->path); !s)
                 return importError(fileName, op.line, "cannot delete " + op.key + ": " + s.error().message);
             ++rep.treesDeleted;
             break;
@@ -175,11 +175,22 @@ Status importRegistry(RegistryStore& store, const std::vector<RegOperation>& ops
             if (!current)
                 break;
             // An equal value is left alone, so that restoring a backup
-            // rewrites only what differs.
-            auto old = store.queryValue(*current, op.value.name);
-            if (!old || old->type != op.value.type || old->data != op.value.data)
-                if (auto s = store.setValue(*current, op.value); !s)
+            // rewrites only what differs. The value read is the one
+            // queryValue() would give: the user's, else the machine's.
+            std::optional<bool> same;
+            if (current->user)
+                same = current->user->holdsSame(op.value);
+            if (!same && current->machine)
+                same = current->machine->holdsSame(op.value);
+            if (!same || !*same) {
+                Status s;
+                if constexpr (std::is_const_v<Ops>)
+                    s = store.setValue(*current, op.value);
+                else
+                    s = store.setValue(*current, std::move(op.value));
+                if (!s)
                     return importError(fileName, op.line, "cannot set a value of " + op.key + ": " + s.error().message);
+            }
             ++rep.valuesSet;
             break;
         }
@@ -194,6 +205,26 @@ Status importRegistry(RegistryStore& store, const std::vector<RegOperation>& ops
         }
     }
     return {};
+}
+
+}  // namespace
+
+Status importRegistry(RegistryStore& store, const std::string& fileBytes, const std::string& fileName,
+                      ImportReport* report) {
+    auto parsed = parseRegFile(fileBytes, fileName);
+    if (!parsed)
+        return parsed.error();
+    return applyOperations(store, parsed.value(), fileName, report);
+}
+
+Status importRegistry(RegistryStore& store, const std::vector<RegOperation>& ops, const std::string& fileName,
+                      ImportReport* report) {
+    return applyOperations(store, ops, fileName, report);
+}
+
+Status importRegistry(RegistryStore& store, std::vector<RegOperation>&& ops, const std::string& fileName,
+                      ImportReport* report) {
+    return applyOperations(store, ops, fileName, report);
 }
 
 }  // namespace kestrane::reg

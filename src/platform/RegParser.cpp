@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/Hive.h"
 #include "platform/RegFile.h"
@@ -94,60 +98,104 @@ struct ParseError {
     std::string what;
 };
 
+// The file's text as UTF-8: the file's own bytes when they are UTF-8,
+// else text decoded into `wide` or `converted`. Not to be copied or moved.
 struct Decoded {
-    std::string text;  // UTF-8
+    std::string_view text;
     Codec codec = Codec::Utf8;
+    std::unique_ptr<char[]> wide;
+    std::string converted;
 };
 
-// UTF-16LE bytes (an even number) as UTF-8, in one pass; the text of a
-// registry file is mostly ASCII, which goes straight through.
-std::string utf16LEToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() / 2 + bytes.size() / 8);
-    const auto unit = [&](std::size_t i) {
-        return static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    };
-    for (std::size_t i = 0; i < bytes.size(); i += 2) {
-        char32_t c = unit(i);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
-            const char16_t low = unit(i + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        text::appendUtf8(out, c);
+// One code point as UTF-8 at o; returns the end.
+char* putUtf8(char* o, char32_t cp) {
+    if (cp < 0x80) {
+        *o++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *o++ = static_cast<char>(0xC0 | (cp >> 6));
+        *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *o++ = static_cast<char>(0xE0 | (cp >> 12));
+        *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *o++ = static_cast<char>(0xF0 | (cp >> 18));
+        *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *o++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
-    return out;
+    return o;
 }
 
-Decoded decode(std::string_view bytes) {
-    Decoded d;
+// UTF-16LE bytes (an even number) as UTF-8 at `out`, in one pass; returns
+// the length. The text of a registry file is mostly ASCII, which goes
+// straight through, eight units at a time where it can. A unit takes at
+// most three bytes of UTF-8 (a surrogate pair four): `out` has room for
+// that.
+std::size_t utf16LEToUtf8(std::string_view bytes, char* out) {
+    char* o = out;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    const auto unit = [](const char* at) {
+        return static_cast<char16_t>(static_cast<unsigned char>(at[0]) | (static_cast<unsigned char>(at[1]) << 8));
+    };
+#if defined(__SSE2__)
+    const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+#endif
+    while (p < end) {
+#if defined(__SSE2__)
+        if (end - p >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(x, notAscii), zero)) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(x, x));
+                p += 16;
+                o += 8;
+                continue;
+            }
+        }
+#endif
+        char32_t c = unit(p);
+        p += 2;
+        if (c < 0x80) {
+            *o++ = static_cast<char>(c);
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xDC00 && end - p >= 2) {
+            const char16_t low = unit(p);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                p += 2;
+            }
+        }
+        o = putUtf8(o, c);
+    }
+    return static_cast<std::size_t>(o - out);
+}
+
+void decode(std::string_view bytes, Decoded& d) {
     if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
         bytes.remove_prefix(2);
         if (bytes.size() % 2 != 0)
             throw ParseError{0, "the file is not whole (UTF-16 text of an odd number of bytes)"};
-        d.text = utf16LEToUtf8(bytes);
+        // Left uninitialised: only what is written is ever read.
+        d.wide.reset(new char[bytes.size() / 2 * 3 + 1]);
+        d.text = std::string_view(d.wide.get(), utf16LEToUtf8(bytes, d.wide.get()));
         d.codec = Codec::Utf16;
-        return d;
+        return;
     }
     if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF')
         throw ParseError{0, "UTF-16 big-endian files cannot be read; save the file as UTF-16LE"};
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
     if (validUtf8(bytes)) {
-        d.text = std::string(bytes);
+        d.text = bytes;
         d.codec = Codec::Utf8;
     } else {
-        d.text = text::toUtf8(ansiToUnits(bytes, Codec::Cp1252));
+        d.converted = text::toUtf8(ansiToUnits(bytes, Codec::Cp1252));
+        d.text = d.converted;
         d.codec = Codec::Cp1252;
     }
-    return d;
 }
 
 bool isKnownRoot(std::string_view name) {
@@ -255,8 +303,10 @@ private:
         out.clear();
         // The text runs between escapes are taken whole.
         for (++pos;;) {
-            const std::size_t stop = s.find_first_of("\"\\", pos);
-            if (stop == std::string_view::npos)
+            std::size_t stop = pos;
+            while (stop < s.size() && s[stop] != '"' && s[stop] != '\\')
+                ++stop;
+            if (stop == s.size())
                 break;
             out.append(s.substr(pos, stop - pos));
             if (s[stop] == '"')
@@ -298,11 +348,11 @@ private:
             expectEnd(s, pos + 1);
             op.kind = RegOperation::Kind::DeleteValue;
         } else if (!rest.empty() && rest.front() == '"') {
-            std::string str;
-            expectEnd(s, quoted(s, pos, str));
+            expectEnd(s, quoted(s, pos, m_string));
             op.kind = RegOperation::Kind::SetValue;
             op.value.type = REG_SZ;
-            text::appendUtf8AsUtf16LE(op.value.data, str);
+            op.value.data.reserve(m_string.size() * 2 + 2);
+            text::appendUtf8AsUtf16LE(op.value.data, m_string);
             op.value.data.append(2, '\0');
         } else if (rest.substr(0, 6) == "dword:") {
             pos = skipBlanks(s, pos + 6);
@@ -402,6 +452,7 @@ private:
     std::size_t m_index = 0;
     std::vector<RegOperation> m_ops;
     std::optional<std::string> m_key;  // the key the values go to
+    std::string m_string;              // a string value's text, its buffer kept from value to value
     bool m_afterDelete = false;
 };
 
@@ -409,7 +460,8 @@ private:
 
 Result<std::vector<RegOperation>> parseRegFile(std::string_view fileBytes, const std::string& fileName) {
     try {
-        Decoded decoded = decode(fileBytes);
+        Decoded decoded;
+        decode(fileBytes, decoded);
         return Parser(decoded.text, decoded.codec).run();
     } catch (const ParseError& e) {
         std::string where = e.line ? fileName + ", line " + std::to_string(e.line) : fileName;

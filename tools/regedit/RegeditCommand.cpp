@@ -220,7 +220,7 @@ int RegeditCommand::importFrom(const fs::path& prefix, const std::string& file, 
         return fail("nothing was imported.");
 
     reg::ImportReport report;
-    if (auto s = reg::importRegistry(*store.value(), parsed.value(), file, &report); !s)
+    if (auto s = reg::importRegistry(*store.value(), std::move(parsed.value()), file, &report); !s)
         return fail("cannot import " + s.error().message);
     if (auto s = store.value()->save(); !s)
         return fail(s.error().message);

@@ -13,6 +13,43 @@ using namespace hiveformat;
 
 namespace {
 
+// winetext::escape() of UTF-8 text: printable ASCII goes straight from the
+// bytes, the rest from the first other byte on is escaped as units. Only
+// the units that are not printable ASCII look at the unit after them, so
+// the two parts are escaped alike either way.
+void escapeUtf8(std::string& out, std::string_view utf8, bool keyName) {
+    const char e0 = keyName ? '[' : '"';
+    const char e1 = keyName ? ']' : '"';
+    std::size_t i = 0;
+    for (; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 32 || b > 127)
+            break;
+        if (c == '\\' || c == e0 || c == e1)
+            out += '\\';
+        out += c;
+    }
+    if (i < utf8.size())
+        winetext::escape(out, text::toUtf16(utf8.substr(i)), keyName);
+}
+
+// The same for string data: UTF-16LE bytes, an even number of them.
+void escapeUtf16LE(std::string& out, std::string_view bytes) {
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const unsigned c = static_cast<unsigned char>(bytes[i]) |
+                           (static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8);
+        if (c < 32 || c > 127)
+            break;
+        if (c == '\\' || c == '"')
+            out += '\\';
+        out += static_cast<char>(c);
+    }
+    if (i < bytes.size())
+        winetext::escape(out, text::fromUtf16LE(bytes.substr(i)), false);
+}
+
 // Wine's text of one value, as its server writes it.
 void dumpValue(std::string& out, const Value& v) {
     std::size_t start = out.size();
@@ -20,7 +57,7 @@ void dumpValue(std::string& out, const Value& v) {
         out += "@=";
     } else {
         out += '"';
-        winetext::escape(out, text::toUtf16(v.name), false);
+        escapeUtf8(out, v.name, false);
         out += "\"=";
     }
     const auto n = v.data.size();
@@ -32,7 +69,7 @@ void dumpValue(std::string& out, const Value& v) {
             if (v.type != REG_SZ)
                 out += v.type == REG_EXPAND_SZ ? "str(2):" : "str(7):";
             out += '"';
-            winetext::escape(out, text::fromUtf16LE(std::string_view(v.data).substr(0, n - 2)), false);
+            escapeUtf16LE(out, std::string_view(v.data).substr(0, n - 2));
             out += "\"\n";
             return;
         }
@@ -83,7 +120,7 @@ void appendKeyPath(std::string& out, const Key* key) {
         appendKeyPath(out, key->parent());
         out += "\\\\";
     }
-    winetext::escape(out, text::toUtf16(key->name()), true);
+    escapeUtf8(out, key->name(), true);
 }
 
 }  // namespace

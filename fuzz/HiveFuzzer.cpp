@@ -15,6 +15,8 @@
 
 #include "FuzzCheck.h"
 #include "platform/Hive.h"
+#include "platform/RegFile.h"
+#include "platform/RegistryStore.h"
 #include "platform/Text.h"
 
 using namespace kestrane;
@@ -196,8 +198,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!inOrder)
         KESTRANE_CHECK(again.value()->serialize() == written, "the merged, ordered text is not written back as it was");
 
+    // The export copies an unchanged key's values from the file's text where
+    // it can; once every key was rewritten it decodes them all. Both ways
+    // give the same export.
+    auto user = Hive::parse("WINE REGISTRY Version 2\n", "user.reg");
+    KESTRANE_CHECK(user.ok(), "an empty hive cannot be read");
+    const auto store = reg::RegistryStore::fromHives(std::move(parsed.value()), std::move(user.value()));
+    const std::string exported = exportRegistry(*store);
+
     hive.setClock(fixedClock);
     rewriteEveryKey(hive.root());
+    KESTRANE_CHECK(exportRegistry(*store) == exported,
+                   "the export of the unchanged hive differs from the one of its keys rewritten:\n" +
+                       shown(exported, 2000));
     const std::string rewritten = hive.serialize();
     auto third = Hive::parse(rewritten, "rewritten.reg");
     KESTRANE_CHECK(third.ok(), "the rewritten hive cannot be read: " +

@@ -761,6 +761,13 @@ grep -B3 'on attempt 1)' "$W/seed.log" | sed 's/^/    seeding: /'
 
 echo "    seeded after $(( $(date +%s) - START )) s"
 
+# Wine's reg.exe is asked before the export that the repair is measured
+# against: when it crashes, its crash handler writes keys of its own, and
+# those are then in the export of before as in the one of after.
+il_log "Wine's reg.exe before the repair"
+query_all "$W/query.before"
+il_python "$W/wow.py" queries "$W/query.before" before "reg.exe"
+
 il_log "the seeded prefix: kestrane-cli scan --only $ROWS"
 il_check "Wine's regedit /E of the seeded prefix" il_export "$P" "$W/before.reg"
 il_check "a second regedit /E, nothing changed in between" il_export "$P" "$W/again.reg"
@@ -770,10 +777,6 @@ il_check "scan of the seeded prefix exits 0 (got $status)" test $status -eq 0
 [ -s "$W/scan.err" ] && sed 's/^/    stderr: /' "$W/scan.err"
 il_python "$W/wow.py" scan "$P" "$W/before.reg" "$W/scan.json" "$SCHEMA" "seeded prefix" "$W/scan.rows.json" \
     "$W/fresh.rows.json"
-
-il_log "Wine's reg.exe before the repair"
-query_all "$W/query.before"
-il_python "$W/wow.py" queries "$W/query.before" before "reg.exe"
 
 il_log "kestrane-cli repair --only $ROWS --no-backup"
 il_snapshot "$P/drive_c" "$W/drive_c.before.json"

@@ -6,12 +6,12 @@
 #
 # Usage: bench/backup_bench.sh BUILD_DIR [KEYS]
 # BUILD_DIR holds src/cli/kestrane-cli, tools/regedit/regedit and
-# bench/large_registry; KEYS generated keys (default 235000, a registry of
+# bench/large_registry; KEYS generated keys (default 300000, a registry of
 # about 75 MB) go after the demo prefix's own.
 
 set -euo pipefail
 BUILD=$(cd "${1:?usage: backup_bench.sh BUILD_DIR [KEYS]}" && pwd)
-KEYS=${2:-235000}
+KEYS=${2:-300000}
 CLI=$BUILD/src/cli/kestrane-cli
 GEN=$BUILD/bench/large_registry
 export KESTRANE_REGEDIT=$BUILD/tools/regedit/regedit

@@ -35,14 +35,19 @@ endif()
 # and both sanitizers; only the harnesses (fuzz/) link libFuzzer's main.
 # libstdc++'s assertions catch indexing past a string's or vector's size,
 # which AddressSanitizer cannot see inside the capacity.
+# KESTRANE_FUZZ_SANITIZERS picks the sanitizers. "undefined" alone runs
+# several times faster for long runs; what such a run keeps of its corpus
+# is then replayed in the default build, where AddressSanitizer and
+# LeakSanitizer see it.
+set(KESTRANE_FUZZ_SANITIZERS "address,undefined" CACHE STRING "Sanitizers of the fuzzing build")
 if(KESTRANE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "KESTRANE_FUZZ needs clang: configure with CC=clang-14 CXX=clang++-14")
   endif()
   target_compile_options(kestrane_settings INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    -fsanitize=fuzzer-no-link,${KESTRANE_FUZZ_SANITIZERS} -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_compile_definitions(kestrane_settings INTERFACE _GLIBCXX_ASSERTIONS)
-  target_link_options(kestrane_settings INTERFACE -fsanitize=address,undefined)
+  target_link_options(kestrane_settings INTERFACE -fsanitize=${KESTRANE_FUZZ_SANITIZERS})
 endif()
 
 # kestrane_add_test(NAME SOURCES... [LIBS libraries...]): a GoogleTest executable

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -34,11 +35,11 @@ public:
     explicit ExportWriter(const std::function<bool(std::string_view)>& write) : m_write(write) {}
 
     char16_t* room(std::size_t units) {
-        if (m_size + units > m_units.size())
-            m_units.resize(std::max(m_units.size() * 2, m_size + units + kPiece));
-        return m_units.data() + m_size;
+        if (m_size + units > m_capacity)
+            grow(m_size + units);
+        return m_units.get() + m_size;
     }
-    void advance(const char16_t* to) { m_size = static_cast<std::size_t>(to - m_units.data()); }
+    void advance(const char16_t* to) { m_size = static_cast<std::size_t>(to - m_units.get()); }
     std::size_t size() const { return m_size; }
     void rewind(std::size_t size) { m_size = size; }
 
@@ -47,7 +48,7 @@ public:
     bool flush() {
         if (!m_ok)
             return false;
-        const std::u16string_view units(m_units.data(), m_size);
+        const std::u16string_view units(m_units.get(), m_size);
         if constexpr (std::endian::native == std::endian::little) {
             m_ok = m_write(std::string_view(reinterpret_cast<const char*>(units.data()), units.size() * 2));
         } else {
@@ -61,8 +62,21 @@ public:
 
 private:
     static constexpr std::size_t kPiece = 1 << 19;  // UTF-16 units
+    static constexpr std::size_t kFirst = 1 << 12;
+
+    // The buffer is never filled with zeros first: a small export (an undo
+    // file of one value) should not pay for a megabyte it never uses.
+    void grow(std::size_t needed) {
+        const std::size_t capacity = std::max({m_capacity * 2, needed, kFirst});
+        auto bigger = std::make_unique_for_overwrite<char16_t[]>(capacity);
+        std::copy_n(m_units.get(), m_size, bigger.get());
+        m_units = std::move(bigger);
+        m_capacity = capacity;
+    }
+
     const std::function<bool(std::string_view)>& m_write;
-    std::u16string m_units;
+    std::unique_ptr<char16_t[]> m_units;
+    std::size_t m_capacity = 0;
     std::size_t m_size = 0;
     std::string m_bytes;
     bool m_ok = true;

@@ -139,6 +139,9 @@ public:
     bool dirty() const { return m_dirty; }
     void markSaved() { m_dirty = false; }
     std::string serialize() const;
+    // The same text handed to `write` a piece at a time, in order; stops at
+    // the first piece `write` refuses (returns false) and returns false then.
+    bool serialize(const std::function<bool(std::string_view)>& write) const;
 
     // For the tests and the benchmark: the clock used for fresh time stamps
     // (FILETIME). Defaults to the system clock.

@@ -126,8 +126,21 @@ void appendKeyPath(std::string& out, const Key* key) {
 }  // namespace
 
 std::string Hive::serialize() const {
+    std::string text;
+    text.reserve(m_size + 4096);
+    serialize([&](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    return text;
+}
+
+bool Hive::serialize(const std::function<bool(std::string_view)>& write) const {
+    // Handed on in pieces of about a megabyte: a large hive is never held
+    // twice, once as keys and once as text.
+    constexpr std::size_t kPiece = 1 << 20;
     std::string out;
-    out.reserve(m_size + 4096);
+    out.reserve(kPiece + 4096);
     out += m_preamble;
     // Depth first, in the registry's order.
     std::vector<const Key*> todo{m_root};
@@ -165,8 +178,13 @@ std::string Hive::serialize() const {
             out += l;
         for (const auto& v : body.values)
             dumpValue(out, v);
+        if (out.size() >= kPiece) {
+            if (!write(out))
+                return false;
+            out.clear();
+        }
     }
-    return out;
+    return write(out);
 }
 
 }  // namespace kestrane::reg

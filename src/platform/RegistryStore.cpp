@@ -393,7 +393,6 @@ Status RegistryStore::save() {
 }
 
 Status RegistryStore::saveHive(Hive& hive, const std::string& file, const FileState& state) {
-    const std::string text = hive.serialize();
     auto failure = [&](const std::string& what, int error) {
         return makeError(ErrorKind::Failure, file + ": " + what + ": " + std::strerror(error));
     };
@@ -420,14 +419,22 @@ Status RegistryStore::saveHive(Hive& hive, const std::string& file, const FileSt
         ::close(fd);
         return error;
     };
-    for (std::size_t done = 0; done < text.size();) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return abandon(failure("cannot write", n < 0 ? errno : ENOSPC));
-        done += static_cast<std::size_t>(n);
-    }
+    int writeError = 0;
+    const bool written = hive.serialize([&](std::string_view text) {
+        for (std::size_t done = 0; done < text.size();) {
+            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                writeError = n < 0 ? errno : ENOSPC;
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    });
+    if (!written)
+        return abandon(failure("cannot write", writeError));
     if (::fsync(fd) != 0)
         return abandon(failure("cannot write", errno));
     (void)::fchmod(fd, state.known ? state.mode : 0644);

@@ -192,8 +192,9 @@ int RegeditCommand::exportTo(const fs::path& prefix, const std::string& file) {
     auto store = reg::RegistryStore::openPrefix(prefix);
     if (!store)
         return fail(store.error().message);
+    m_store = std::move(store.value());
     std::string problem;
-    const reg::RegistryStore& registry = *store.value();
+    const reg::RegistryStore& registry = *m_store;
     if (!writeFileAtomically(
             file, [&](const std::function<bool(std::string_view)>& write) { return reg::exportRegistry(registry, write); },
             problem))
@@ -211,18 +212,20 @@ int RegeditCommand::importFrom(const fs::path& prefix, const std::string& file, 
     if (!parsed)
         return fail("cannot import " + parsed.error().message);
     bytes = std::string();  // read: only its operations are needed now
+    m_ops = std::move(parsed.value());
     auto store = reg::RegistryStore::openPrefix(prefix);
     if (!store)
         return fail(store.error().message);
+    m_store = std::move(store.value());
 
     if (!silent && !prompter.confirm(kTitle, "Are you sure you want to add the information in " + file +
                                                    " to the registry of the Wine prefix " + prefix.string() + "?"))
         return fail("nothing was imported.");
 
     reg::ImportReport report;
-    if (auto s = reg::importRegistry(*store.value(), std::move(parsed.value()), file, &report); !s)
+    if (auto s = reg::importRegistry(*m_store, std::move(m_ops), file, &report); !s)
         return fail("cannot import " + s.error().message);
-    if (auto s = store.value()->save(); !s)
+    if (auto s = m_store->save(); !s)
         return fail(s.error().message);
 
     if (!silent) {

@@ -5,11 +5,14 @@
 // program's own restore). Runs against the streams and the prompter it is given.
 
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "Prompter.h"
+#include "platform/RegFile.h"
+#include "platform/RegistryStore.h"
 
 namespace kestrane::regedit {
 
@@ -45,6 +48,11 @@ private:
     std::ostream& m_err;
     Prompter& m_prompter;
     Environment m_env;
+    // The registry and the file's operations stay until the command is
+    // destroyed: the program ends right after run(), and main() lets the
+    // kernel drop them, faster than freeing a million keys one by one.
+    std::unique_ptr<reg::RegistryStore> m_store;
+    std::vector<reg::RegOperation> m_ops;
 };
 
 }  // namespace kestrane::regedit

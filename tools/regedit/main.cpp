@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
         prompter = &dialogs;
     }
 #endif
-    RegeditCommand command(std::cout, std::cerr, *prompter, Environment{env("WINEPREFIX"), env("HOME")});
-    return command.run(args);
+    // Never destroyed: it holds the whole registry, which the kernel drops
+    // at exit far faster than its keys are freed one by one. A static
+    // pointer keeps it reachable, so leak checkers do not count it.
+    static RegeditCommand* const command =
+        new RegeditCommand(std::cout, std::cerr, *prompter, Environment{env("WINEPREFIX"), env("HOME")});
+    return command->run(args);
 }

@@ -15,6 +15,7 @@
 #include "app/OptimizerPage.h"
 #include "app/PopupMenus.h"
 #include "app/PrefixChooser.h"
+#include "app/QtText.h"
 #include "app/SettingsController.h"
 #include "app/SettingsPage.h"
 #include "app/StatusStrip.h"
@@ -38,7 +39,6 @@ using controls::Glyph;
 
 namespace {
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int kClientWidth = 803;
 constexpr int kClientHeight = 576;

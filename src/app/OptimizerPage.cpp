@@ -2,13 +2,13 @@
 
 #include <QLabel>
 
+#include "app/QtText.h"
 #include "controls/FramedProgressBar.h"
 
 namespace kestrane::app {
 
 namespace {
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 

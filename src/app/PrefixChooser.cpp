@@ -1,4 +1,6 @@
 #include "app/PrefixChooser.h"
+#include "app/QtText.h"
+
 
 #include <QMenu>
 
@@ -14,7 +16,6 @@ fs::path realPath(const fs::path& p) {
     return ec ? p.lexically_normal() : real;
 }
 
-QString qt(const std::string& s) { return QString::fromStdString(s); }
 
 QString nameOf(const fs::path& prefix) {
     fs::path p = prefix.lexically_normal();

@@ -1,4 +1,6 @@
 #include "app/ResultListModel.h"
+#include "app/QtText.h"
+
 
 #include <QBrush>
 #include <QFont>
@@ -8,7 +10,6 @@ namespace kestrane::app {
 
 namespace {
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 

@@ -11,7 +11,6 @@ namespace kestrane::demo {
 
 namespace {
 
-std::string join(const char* a, const char* b) { return std::string(a) + b; }
 
 // The third-party programs of the demo are placeholders: the program only
 // ever tests whether they exist.

@@ -4,6 +4,7 @@
 // files put elsewhere.
 
 #include <cstdint>
+#include <string>
 
 namespace kestrane::demo::layout {
 
@@ -78,3 +79,10 @@ inline constexpr std::uint64_t kFileTime =
     (static_cast<std::uint64_t>(kUnixTime) + 11644473600ULL) * 10000000ULL;
 
 }  // namespace kestrane::demo::layout
+
+namespace kestrane::demo {
+
+// A path of the layout with more after it.
+inline std::string join(const char* a, const char* b) { return std::string(a) + b; }
+
+}  // namespace kestrane::demo

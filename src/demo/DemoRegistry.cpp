@@ -14,7 +14,6 @@ constexpr reg::Root HKCU = reg::Root::CurrentUser;
 
 const char* const kExplorer = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer";
 
-std::string join(const char* a, const char* b) { return std::string(a) + b; }
 
 // ---- what wineboot writes and the program reads -------------------------
 

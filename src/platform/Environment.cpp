@@ -10,9 +10,7 @@ namespace {
 
 constexpr std::string_view kMachineEnvironment = "System\\CurrentControlSet\\Control\\Session Manager\\Environment";
 constexpr std::string_view kUserEnvironment = "Environment";
-constexpr std::string_view kNtCurrentVersion = "Software\\Microsoft\\Windows NT\\CurrentVersion";
 constexpr std::string_view kProfileList = "Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
-constexpr std::string_view kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr std::string_view kUserSid = "S-1-5-21-0-0-0-1000";
 
 // Every value of a key as text, in the registry's order.
@@ -38,7 +36,7 @@ std::string readText(const reg::RegistryStore& store, reg::Root root, std::strin
 PrefixEnvironment PrefixEnvironment::read(const reg::RegistryStore& store) {
     using reg::Root;
     PrefixEnvironment env;
-    const std::string systemRoot = readText(store, Root::LocalMachine, kNtCurrentVersion, "SystemRoot");
+    const std::string systemRoot = readText(store, Root::LocalMachine, reg::kNtCurrentVersionKey, "SystemRoot");
     if (!systemRoot.empty()) {
         env.set("SystemRoot", systemRoot);
         env.set("windir", systemRoot);
@@ -51,7 +49,7 @@ PrefixEnvironment PrefixEnvironment::read(const reg::RegistryStore& store) {
     std::string profile = readText(store, Root::LocalMachine, std::string(kProfileList) + "\\" +
                                                                        std::string(kUserSid), "ProfileImagePath");
     if (profile.empty()) {
-        std::string appData = readText(store, Root::CurrentUser, kShellFolders, "AppData");
+        std::string appData = readText(store, Root::CurrentUser, reg::kShellFoldersKey, "AppData");
         auto cut = text::asciiLower(appData).rfind("\\appdata\\");
         if (cut != std::string::npos)
             profile = appData.substr(0, cut);
@@ -59,7 +57,7 @@ PrefixEnvironment PrefixEnvironment::read(const reg::RegistryStore& store) {
     if (!profile.empty())
         env.set("USERPROFILE", env.expand(profile));
     for (auto [variable, folder] : {std::pair{"APPDATA", "AppData"}, std::pair{"LOCALAPPDATA", "Local AppData"}})
-        if (std::string f = readText(store, Root::CurrentUser, kShellFolders, folder); !f.empty())
+        if (std::string f = readText(store, Root::CurrentUser, reg::kShellFoldersKey, folder); !f.empty())
             env.set(variable, f);
     addValuesOf(env, store, Root::CurrentUser, kUserEnvironment);
     return env;

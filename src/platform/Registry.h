@@ -12,6 +12,10 @@
 
 namespace kestrane::reg {
 
+// The keys the system folders are read from.
+inline constexpr std::string_view kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+inline constexpr std::string_view kNtCurrentVersionKey = "Software\\Microsoft\\Windows NT\\CurrentVersion";
+
 // Raised by the registry string write, the one operation that raises.
 class RegistryError : public std::runtime_error {
 public:

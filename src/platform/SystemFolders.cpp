@@ -9,8 +9,6 @@ namespace kestrane::files {
 namespace {
 
 constexpr std::string_view kCurrentVersion = "Software\\Microsoft\\Windows\\CurrentVersion";
-constexpr std::string_view kNtCurrentVersion = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
-constexpr std::string_view kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -27,9 +25,9 @@ SystemFolders SystemFolders::resolve(const reg::RegistryStore& store) {
     SystemFolders f;
     f.commonFiles = reg::regReadString(store, Root::LocalMachine, kCurrentVersion, "CommonFilesDir");
     f.programFiles = reg::regReadString(store, Root::LocalMachine, kCurrentVersion, "ProgramFilesDir");
-    f.systemRoot = reg::regReadString(store, Root::LocalMachine, kNtCurrentVersion, "SystemRoot");
+    f.systemRoot = reg::regReadString(store, Root::LocalMachine, reg::kNtCurrentVersionKey, "SystemRoot");
     f.systemDriveRoot = systemDriveRootOf(f.systemRoot);
-    f.appData = reg::regReadString(store, Root::CurrentUser, kShellFolders, "AppData");
+    f.appData = reg::regReadString(store, Root::CurrentUser, reg::kShellFoldersKey, "AppData");
     return f;
 }
 

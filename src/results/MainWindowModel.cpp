@@ -16,7 +16,6 @@ namespace kestrane {
 namespace {
 
 constexpr std::string_view kSettingsKey = "Software\\KestranePro";
-constexpr std::string_view kUnselectAll = "Unselect All";
 
 const std::vector<Column> kSummaryColumns{{"Scanned Items", 210}, {"Number of Errors", 100}, {"Category", 100}};
 

@@ -24,6 +24,10 @@
 
 namespace kestrane {
 
+// The captions of the select toggles ("OBall1", "OBsp1", "OBhis1").
+inline constexpr std::string_view kSelectAll = "Select All";
+inline constexpr std::string_view kUnselectAll = "Unselect All";
+
 enum class SummaryMode { Computer, Applications };
 
 class MainWindowModel {

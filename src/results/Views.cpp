@@ -14,8 +14,6 @@ namespace kestrane {
 
 namespace {
 
-constexpr std::string_view kUnselectAll = "Unselect All";
-constexpr std::string_view kSelectAll = "Select All";
 constexpr std::array<std::string_view, 4> kSharedButtons{"OBhis1", "obhis2", "OBhis3", "OBhis4"};
 
 }  // namespace

@@ -16,13 +16,12 @@ namespace {
 
 using reg::Root;
 
-constexpr std::string_view kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr std::string_view kInfo = "Internet Cache";
 constexpr std::string_view kLegacyProfile = "lugoaffv.default";
 constexpr std::size_t kMaxProfilesIni = 1 << 20;
 
 std::string shellFolder(ScanContext& ctx, std::string_view value) {
-    return reg::regReadString(ctx.store, Root::CurrentUser, kShellFolders, value);
+    return reg::regReadString(ctx.store, Root::CurrentUser, reg::kShellFoldersKey, value);
 }
 
 // "each match" keeps every entry the pattern lists; "all entries" leaves out

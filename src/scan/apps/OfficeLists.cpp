@@ -13,7 +13,6 @@ namespace {
 
 using reg::Root;
 
-constexpr std::string_view kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // The registry sources in their order; key 29 once for each of MRU1 to MRU8.
 std::vector<RegistrySource> officeSources() {
@@ -69,7 +68,7 @@ std::vector<RegistrySource> officeSources() {
 }  // namespace
 
 void msoffice(ScanContext& ctx, ResultList& lvoffice) {
-    const std::string appData = reg::regReadString(ctx.store, Root::CurrentUser, kShellFolders, "AppData");
+    const std::string appData = reg::regReadString(ctx.store, Root::CurrentUser, reg::kShellFoldersKey, "AppData");
     // Without the application-data folder the recent folder is not known.
     if (!appData.empty())
         for (const auto& path : listSources(ctx, {{appData + "\\Microsoft\\Office\\Recent\\", "*.*"}}))

@@ -13,8 +13,7 @@ namespace kestrane {
 
 namespace {
 
-constexpr std::string_view kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr std::string_view kDetail = "All items listed in History Folder";
+constexpr std::string_view kHistoryDetail = "All items listed in History Folder";
 
 // The text from the last "." of an entry to its end, unless a "\" or ":"
 // follows that "." (then none): "X\." and "X\.." have ".".
@@ -81,13 +80,13 @@ struct Walk {
 
 void browserScan(ScanContext& ctx, ResultList& list, std::string_view value, std::string_view subfolder,
                  bool skipIndexDat, std::string skipFolder) {
-    const std::string base = reg::regReadString(ctx.store, reg::Root::CurrentUser, kShellFolders, value);
+    const std::string base = reg::regReadString(ctx.store, reg::Root::CurrentUser, reg::kShellFoldersKey, value);
     Walk walk{ctx, skipIndexDat, std::move(skipFolder), {}};
     // Without the folder the path names no browser folder: nothing is listed.
     if (!base.empty())
         walk.top(base + std::string(subfolder));
     for (const auto& path : walk.found)
-        addFileRow(ctx, list, path, kDetail);
+        addFileRow(ctx, list, path, kHistoryDetail);
     ctx.ramp(0, 100);
 }
 

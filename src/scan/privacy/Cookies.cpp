@@ -16,7 +16,6 @@ namespace kestrane {
 
 namespace {
 
-constexpr std::string_view kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr std::size_t kMaxCookieFile = 1 << 20;  // more than any cookie file holds
 
 // The profile folder's name of a folder below C:\users\NAME; empty otherwise.
@@ -100,7 +99,7 @@ std::vector<std::string> cookieSites(std::string_view fileText) {
 }
 
 void Cookies(ScanContext& ctx, ResultList& lvco) {
-    const std::string cookies = reg::regReadString(ctx.store, reg::Root::CurrentUser, kShellFolders, "Cookies");
+    const std::string cookies = reg::regReadString(ctx.store, reg::Root::CurrentUser, reg::kShellFoldersKey, "Cookies");
     // Without a cookies folder the mask names no cookie file: nothing is listed.
     const std::string folder = cookies.empty() ? std::string() : cookies + "\\";
     std::vector<std::string> names;

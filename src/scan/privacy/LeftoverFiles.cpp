@@ -13,7 +13,7 @@ namespace kestrane {
 
 namespace {
 
-constexpr std::string_view kDetail = "All items listed in Temporary Folder";
+constexpr std::string_view kTempDetail = "All items listed in Temporary Folder";
 
 std::string systemRootOf(ScanContext& ctx) {
     return reg::regReadString(ctx.store, reg::Root::LocalMachine, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
@@ -31,7 +31,7 @@ void leftoverScan(ScanContext& ctx, ResultList& list, const std::vector<Place>& 
     for (const auto& place : places)
         for (const auto& path : listSources(ctx, {place.source}))
             if (!place.keep || place.keep(path))
-                addFileRow(ctx, list, path, kDetail);
+                addFileRow(ctx, list, path, kTempDetail);
     ctx.ramp(0, 100);
 }
 

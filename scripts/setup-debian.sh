@@ -11,7 +11,8 @@ packages=(
   libyaml-cpp-dev   # the settings files of Bottles, Lutris and Heroic (the prefix list)
   qt6-base-dev      # the window (kestrane) and its Qt Test tests
   wine64            # the interoperability tests against real Wine
-  mingw-w64         # Windows programs that leave real traces in the interoperability tests' prefixes
+  gcc-mingw-w64-x86-64-win32  # the C compiler of the Windows programs that leave real traces in the
+                              # interoperability tests' prefixes (no 32-bit or C++ compiler is needed)
   xvfb              # a display for Wine's own programs in those tests
   xauth x11-utils   # xvfb-run's display key, and xprop and xwininfo for the window's title as a desktop sees it
   clang-14 libclang-rt-14-dev  # the fuzzing build (fuzz/): clang with libFuzzer and the sanitizers

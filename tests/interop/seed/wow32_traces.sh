@@ -53,8 +53,10 @@ reg() {  # reg ARGS... : Wine's reg.exe, its output without CR
     local status attempt
     echo "+ reg $*"
     for attempt in 1 2; do
-        "$WINE" reg "$@" </dev/null 2>&1 | tr -d '\r'
-        status=${PIPESTATUS[0]}
+        # errexit would end the script at a failed first call, before it
+        # could be tried again.
+        status=0
+        "$WINE" reg "$@" </dev/null 2>&1 | tr -d '\r' || status=${PIPESTATUS[0]}
         [ "$status" -eq 0 ] && return 0
         echo "    (reg exited with $status on attempt $attempt)"
         [ "$attempt" -eq 1 ] && "$WINESERVER" -w

@@ -12,6 +12,7 @@
 #include "backup/BackupNames.h"
 #include "platform/RegFile.h"
 #include "platform/WineServer.h"
+#include "platform/WriteAll.h"
 
 namespace kestrane::backup {
 
@@ -35,17 +36,10 @@ Status writeNew(const fs::path& file, const std::string& bytes, bool& taken) {
         taken = errno == EEXIST;
         return makeError(ErrorKind::Failure, file.string() + ": " + std::strerror(errno));
     }
-    for (std::size_t done = 0; done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            ::unlink(file.c_str());
-            return makeError(ErrorKind::Failure, file.string() + ": " + std::strerror(error));
-        }
-        done += static_cast<std::size_t>(n);
+    if (const int error = files::writeAll(fd, bytes)) {
+        ::close(fd);
+        ::unlink(file.c_str());
+        return makeError(ErrorKind::Failure, file.string() + ": " + std::strerror(error));
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         const int error = errno;

@@ -10,6 +10,7 @@
 
 #include "platform/Text.h"
 #include "platform/WineServer.h"
+#include "platform/WriteAll.h"
 
 namespace kestrane::reg {
 
@@ -421,17 +422,8 @@ Status RegistryStore::saveHive(Hive& hive, const std::string& file, const FileSt
     };
     int writeError = 0;
     const bool written = hive.serialize([&](std::string_view text) {
-        for (std::size_t done = 0; done < text.size();) {
-            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                writeError = n < 0 ? errno : ENOSPC;
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
+        writeError = files::writeAll(fd, text);
+        return writeError == 0;
     });
     if (!written)
         return abandon(failure("cannot write", writeError));

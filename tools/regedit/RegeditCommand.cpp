@@ -10,6 +10,7 @@
 
 #include "platform/RegFile.h"
 #include "platform/RegistryStore.h"
+#include "platform/WriteAll.h"
 
 namespace kestrane::regedit {
 
@@ -81,13 +82,9 @@ bool writeFileAtomically(const std::string& file,
     ::umask(mask);
     bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
     ok = ok && fill([&](std::string_view bytes) {
-        for (std::size_t done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += static_cast<std::size_t>(n);
+        if (const int error = files::writeAll(fd, bytes)) {
+            errno = error;
+            return false;
         }
         return true;
     });

@@ -47,6 +47,11 @@ if(KESTRANE_FUZZ)
   target_compile_options(kestrane_settings INTERFACE
     -fsanitize=fuzzer-no-link,${KESTRANE_FUZZ_SANITIZERS} -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_compile_definitions(kestrane_settings INTERFACE _GLIBCXX_ASSERTIONS)
+  # The standard library's templates carry no coverage feedback worth having
+  # (their assertions' bounds checks alone were half of a harness's time);
+  # they stay under the sanitizers and the assertions.
+  target_compile_options(kestrane_settings INTERFACE
+    -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/coverage-ignore.txt)
   target_link_options(kestrane_settings INTERFACE -fsanitize=${KESTRANE_FUZZ_SANITIZERS})
 endif()
 

@@ -136,27 +136,28 @@ std::optional<std::string> lookedUp(const std::string& path) {
             parent(real);
             continue;
         }
-        std::string next = real == "/" ? "/" + part : real + "/" + part;
+        const std::size_t before = real.size();
+        if (real != "/")
+            real += '/';
+        real += part;
         struct stat st {};
-        if (missing || ::lstat(next.c_str(), &st) != 0) {
+        if (missing || ::lstat(real.c_str(), &st) != 0) {
             missing = true;
-            real = std::move(next);
             continue;
         }
         if (S_ISLNK(st.st_mode)) {
             if (++links > 40)
                 return std::nullopt;
             char target[PATH_MAX];
-            const ssize_t n = ::readlink(next.c_str(), target, sizeof target);
+            const ssize_t n = ::readlink(real.c_str(), target, sizeof target);
             if (n <= 0)
                 return std::nullopt;
             const std::string to(target, static_cast<std::size_t>(n));
+            real.resize(before);
             if (to.front() == '/')
                 real = "/";
             push(to, true);
-            continue;
         }
-        real = std::move(next);
     }
     return real;
 }

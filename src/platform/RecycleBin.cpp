@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/FileTree.h"
 #include "platform/Text.h"
@@ -65,48 +70,68 @@ fs::path realOrNormal(const fs::path& p) {
 // that does not exist on, the rest as written. Nothing for a link loop (or
 // more links than the kernel follows) or a path holding a zero byte. Taken
 // as written first, "c:/../../x" or "loop/x" would seem to stay inside.
+// Plain strings throughout: a record may name a path of tens of thousands
+// of parts, and a path object parses its whole text again at every append.
 std::optional<fs::path> lookedUp(const fs::path& path) {
     if (path.native().find('\0') != std::string::npos)
         return std::nullopt;
-    std::vector<fs::path> todo;  // the parts still to look up, the next last
-    const auto pushParts = [&](const fs::path& p) {
-        const fs::path relative = p.relative_path();
-        std::vector<fs::path> parts(relative.begin(), relative.end());
-        todo.insert(todo.end(), parts.rbegin(), parts.rend());
+    std::vector<std::string_view> todo;  // the parts still to look up, the next last
+    std::vector<std::unique_ptr<std::string>> targets;  // the link targets todo's parts lie in
+    const auto pushParts = [&](std::string_view p) {
+        const std::size_t first = todo.size();
+        for (std::size_t start = 0; start < p.size();) {
+            std::size_t end = p.find('/', start);
+            if (end == std::string_view::npos)
+                end = p.size();
+            if (end > start)
+                todo.push_back(p.substr(start, end - start));
+            start = end + 1;
+        }
+        std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(first), todo.end());
     };
-    pushParts(path);
-    fs::path at = "/";
+    pushParts(path.native());
+    std::string at = "/";
+    const auto up = [&at] {
+        const std::size_t sep = at.rfind('/');
+        at.resize(sep == 0 ? 1 : sep);
+    };
     bool missing = false;
     int links = 0;
+    char target[PATH_MAX];
     while (!todo.empty()) {
-        const fs::path part = std::move(todo.back());
+        const std::string_view part = todo.back();
         todo.pop_back();
-        if (part.empty() || part == ".")
+        if (part == ".")
             continue;
         if (part == "..") {
-            at = at.parent_path();
+            up();
             continue;
         }
-        fs::path next = at / part;
-        if (!missing) {
-            std::error_code ec;
-            const fs::file_status st = fs::symlink_status(next, ec);
-            if (st.type() == fs::file_type::symlink) {
-                if (++links > 40)
-                    return std::nullopt;
-                const fs::path target = fs::read_symlink(next, ec);
-                if (ec || target.empty())
-                    return std::nullopt;
-                if (target.is_absolute())
-                    at = "/";
-                pushParts(target);
-                continue;
-            }
-            missing = ec || !fs::exists(st);
+        const std::size_t before = at.size();
+        if (at.size() > 1)
+            at += '/';
+        at += part;
+        if (missing)
+            continue;
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            missing = true;
+            continue;
         }
-        at = std::move(next);
+        if (S_ISLNK(st.st_mode)) {
+            if (++links > 40)
+                return std::nullopt;
+            const ssize_t n = ::readlink(at.c_str(), target, sizeof target);
+            if (n <= 0)
+                return std::nullopt;
+            at.resize(before);
+            if (target[0] == '/')
+                at = "/";
+            targets.push_back(std::make_unique<std::string>(target, static_cast<std::size_t>(n)));
+            pushParts(*targets.back());
+        }
     }
-    return at;
+    return fs::path(std::move(at));
 }
 
 // The top folder of the file system holding `trash`, for the records'

@@ -115,16 +115,34 @@ TEST_F(RecycleBinTest, APathThatLeadsOutThroughTheLinksIsNotThePrefixs) {
     // Inside after all: c:/.. is the prefix, and ".." of a folder that is gone.
     trashed("inside.txt", "inside", drive + "/../drive_c/inside.txt");
     trashed("gone.txt", "gone", drive + "/Gone/Sub/../gone.txt");
+    // Records near their size limit, tens of thousands of parts long: down
+    // into folders that are gone and up again, staying inside or leaving;
+    // and through a link 12,000 times, more than the kernel follows.
+    std::string downUp;
+    for (int i = 0; i < 10000; ++i)
+        downUp += "d/";
+    for (int i = 0; i < 10000; ++i)
+        downUp += "../";
+    trashed("longin.txt", "long in", drive + "/" + downUp + "longin.txt");
+    trashed("longout.txt", "long out", drive + "/" + downUp + "../" + out + "/longout.txt");
+    fs::create_symlink(".", prefix.driveC() / "self");
+    std::string selves;
+    for (int i = 0; i < 12000; ++i)
+        selves += "self/";
+    trashed("selves.txt", "selves", drive + "/" + selves + "selves.txt");
 
     RecycleBin bin(prefix.path(), {trash});
-    for (const char* name : {"up.txt", "root", "loop.txt", "dangling.txt", "nodrive.txt", "zero.txt"})
+    for (const char* name : {"up.txt", "root", "loop.txt", "dangling.txt", "nodrive.txt", "zero.txt", "longout.txt",
+                             "selves.txt"})
         EXPECT_FALSE(bin.insidePrefix(trashInfoPath(readFile(trash / "info" / (std::string(name) + ".trashinfo")), "/")))
             << name;
     EXPECT_EQ(names(bin),
-              (std::vector<std::string>{"a.txt", "dir", "gone.txt", "inside.txt", "link", "spaced.txt"}));
+              (std::vector<std::string>{"a.txt", "dir", "gone.txt", "inside.txt", "link", "longin.txt",
+                                        "spaced.txt"}));
     EXPECT_TRUE(bin.empty().ok());
     for (const char* kept :
-         {"files/up.txt", "files/root", "files/loop.txt", "files/dangling.txt", "files/nodrive.txt", "files/zero.txt"})
+         {"files/up.txt", "files/root", "files/loop.txt", "files/dangling.txt", "files/nodrive.txt", "files/zero.txt",
+          "files/longout.txt", "files/selves.txt"})
         EXPECT_TRUE(fs::exists(trash / kept)) << kept;
     EXPECT_FALSE(fs::exists(trash / "files/inside.txt"));
 }

@@ -62,8 +62,14 @@ Result<fs::path> choosePrefix(const PrefixRequest& request) {
         if (!made) return makeError(ErrorKind::Failure, "cannot make the demo prefix: " + made.error().message);
         return made.value();
     }
-    if (!request.prefix.empty()) return fs::path(request.prefix);
-    if (auto env = envValue("WINEPREFIX"); !env.empty()) return fs::path(env);
+    // Made absolute here: the registry editor runs in the backups folder.
+    const auto absolute = [](const std::string& given) {
+        std::error_code ec;
+        fs::path full = fs::absolute(given, ec);
+        return ec ? fs::path(given) : full;
+    };
+    if (!request.prefix.empty()) return absolute(request.prefix);
+    if (auto env = envValue("WINEPREFIX"); !env.empty()) return absolute(env);
     if (auto home = envValue("HOME"); !home.empty()) return fs::path(home) / ".wine";
     return makeError(ErrorKind::NotFound, "no prefix: give --prefix DIR or set WINEPREFIX");
 }

@@ -403,6 +403,29 @@ TEST_F(CliTest, ReadingBackupsAndUndoFilesAddsNothingToThePrefix) {
     EXPECT_FALSE(std::filesystem::exists(prefix.driveC() / "Program Files/Kestrane Professional"));
 }
 
+// The registry editor runs in the backups folder; a prefix named relative to
+// the folder the command was started in still reaches it.
+TEST_F(CliTest, ARelativePrefixIsBackedUpAndRestored) {
+    namespace fs = std::filesystem;
+    TempPrefix prefix(kMachine, userReg());
+    struct InFolder {
+        fs::path was = fs::current_path();
+        explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
+        ~InFolder() { fs::current_path(was); }
+    } in(prefix.path().parent_path());
+    const std::string relative = prefix.path().filename().string();
+    auto made = run({"--prefix", relative, "backup"});
+    ASSERT_EQ(made.status, 0) << made.err.str();
+    const fs::path file = made.out.str().substr(0, made.out.str().find('\n'));
+    EXPECT_TRUE(file.is_absolute()) << file;
+    EXPECT_TRUE(fs::exists(file)) << file;
+    ASSERT_EQ(run({"--prefix", relative, "repair", "--no-backup"}).status, 0);
+    ASSERT_TRUE(userRegRunValues(prefix).empty());
+    auto restored = run({"--prefix", relative, "restore", file.filename().string()});
+    EXPECT_EQ(restored.status, 0) << restored.err.str();
+    EXPECT_EQ(userRegRunValues(prefix).size(), 2u);  // what the repair deleted is back
+}
+
 TEST_F(CliTest, RestoreRefusedWhileWineRunsAndOutsideTheBackupsFolder) {
     TempPrefix prefix(kMachine, userReg());
     const std::string p = prefix.path().string();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <unordered_set>
 
 #include "platform/HiveFormat.h"
 #include "platform/Text.h"
@@ -105,6 +107,7 @@ Key* Key::findSubkey(std::string_view name) const {
 // elements already there) and, when wanted, the lines that are not values.
 std::size_t Key::decodeValues(std::vector<Value>& values, std::vector<std::string>* extraLines) const {
     std::size_t count = 0;
+    std::unordered_set<std::string_view> extraSeen;  // the lines kept in extraLines, in the file's text
     auto sectionOf = [&](const char* text, std::uint32_t len) {
         const char* p = text;
         const char* end = text + len;
@@ -126,16 +129,7 @@ std::size_t Key::decodeValues(std::vector<Value>& values, std::vector<std::strin
                 std::uint32_t lines = 0;
                 const char* next = parseValue(p, end, &v, lines);
                 p = next ? next : end;  // checked at load: cannot fail here
-                // The same name twice: the first spelling stays, the last data wins.
-                std::size_t same = 0;
-                while (same < count && !text::equalNames(values[same].name, v.name))
-                    ++same;
-                if (same < count) {
-                    values[same].type = v.type;
-                    values[same].data.swap(v.data);
-                } else {
-                    ++count;
-                }
+                ++count;
                 continue;
             }
             const char* eol = lineEnd(p, end);
@@ -149,26 +143,42 @@ std::size_t Key::decodeValues(std::vector<Value>& values, std::vector<std::strin
                     m_modified = t;
                 }
             } else if (extraLines && !content.empty() && content[0] == '#') {
-                std::string l(line, static_cast<std::size_t>(next - line));
-                if (l.empty() || l.back() != '\n')
-                    l += '\n';
-                if (std::find(extraLines->begin(), extraLines->end(), l) == extraLines->end())
-                    extraLines->push_back(std::move(l));
+                std::string_view l(line, static_cast<std::size_t>(next - line));
+                if (!l.empty() && l.back() == '\n')
+                    l.remove_suffix(1);
+                if (extraSeen.insert(l).second)
+                    extraLines->push_back(std::string(l) + '\n');
             }
             p = next;
         }
     };
     if (m_raw)
         sectionOf(m_raw, m_rawLen);
-    if (m_inExtraSections)
-        for (const auto& [key, section] : m_hive->m_extraSections)
-            if (key == this)
-                sectionOf(section.text, section.len);
+    if (m_inExtraSections) {
+        const auto& extra = m_hive->m_extraSections;  // in key order (see the reader)
+        auto it = std::lower_bound(extra.begin(), extra.end(), this, [](const auto& e, const Key* k) {
+            return std::less<const Key*>()(e.first, k);
+        });
+        for (; it != extra.end() && it->first == this; ++it)
+            sectionOf(it->second.text, it->second.len);
+    }
     auto less = [](const Value& a, const Value& b) { return text::compareNames(a.name, b.name) < 0; };
     auto last = values.begin() + static_cast<std::ptrdiff_t>(count);
     if (!std::is_sorted(values.begin(), last, less))
         std::stable_sort(values.begin(), last, less);
-    return count;
+    // The same name twice (now side by side, in the file's order): the first
+    // spelling stays, the last data wins. Swapped, not moved, so that the
+    // strings of a reused list keep their buffers.
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        if (text::equalNames(values[kept].name, values[i].name)) {
+            values[kept].type = values[i].type;
+            values[kept].data.swap(values[i].data);
+        } else if (++kept != i) {
+            std::swap(values[kept], values[i]);
+        }
+    }
+    return count == 0 ? 0 : kept + 1;
 }
 
 void Key::materialize() const {
@@ -289,8 +299,9 @@ bool Key::deleteValue(std::string_view name) {
         return false;
     materialize();
     auto& vals = m_body->values;
-    auto it = std::find_if(vals.begin(), vals.end(), [&](const Value& v) { return text::equalNames(v.name, name); });
-    if (it == vals.end()) {
+    auto it = std::lower_bound(vals.begin(), vals.end(), name,
+                               [](const Value& a, std::string_view n) { return text::compareNames(a.name, n) < 0; });
+    if (it == vals.end() || !text::equalNames(it->name, name)) {
         if (!m_dirty)
             m_body.reset();
         return false;

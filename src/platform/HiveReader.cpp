@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
@@ -529,6 +530,10 @@ Result<std::unique_ptr<Hive>> Hive::parseOwned(Text text, std::size_t size, cons
     closeKey(end);
     if (!preambleDone)
         hive->m_preamble.assign(begin, size);
+    // The further sections of each key side by side, in the file's order, so
+    // that a key finds its own without going through everyone's.
+    std::stable_sort(hive->m_extraSections.begin(), hive->m_extraSections.end(),
+                     [](const auto& a, const auto& b) { return std::less<const Key*>()(a.first, b.first); });
     return hive;
 }
 

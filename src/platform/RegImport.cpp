@@ -1,6 +1,7 @@
 // The registry editor file importer: a parsed file applied to the store,
 // after everything that can be checked was checked.
 
+#include <algorithm>
 #include <optional>
 #include <type_traits>
 
@@ -146,63 +147,87 @@ Status applyOperations(RegistryStore& store, Ops& ops, const std::string& fileNa
     }
 
     std::optional<KeyHandle> current;
-    std::size_t nextTarget = 0;
-    for (std::size_t i = 0; i < ops.size(); ++i) {
-        auto& op = ops[i];
-        const bool keyOp = op.kind == RegOperation::Kind::OpenKey || op.kind == RegOperation::Kind::DeleteTree;
-        const Target* t = keyOp ? &targets[nextTarget++] : nullptr;  // only key operations have one
-        switch (op.kind) {
-        case RegOperation::Kind::OpenKey: {
-            current.reset();
-            if (!t->apply)
-                break;
-            auto key = store.createKey(t->root, t->path);
-            if (!key)
-                return importError(fileName, op.line, "cannot create " + op.key + ": " + key.error().message);
-            current = std::move(key.value());
-            ++rep.keys;
-            break;
-        }
-        case RegOperation::Kind::DeleteTree:
-            current.reset();
-            if (!t->apply || !store.keyExists(t->root, t->path))
-                break;
-            if (auto s = deleteTree(store, t->root, t->path); !s)
-                return importError(fileName, op.line, "cannot delete " + op.key + ": " + s.error().message);
-            ++rep.treesDeleted;
-            break;
-        case RegOperation::Kind::SetValue: {
-            if (!current)
-                break;
-            // An equal value is left alone, so that restoring a backup
-            // rewrites only what differs. The value read is the one
-            // queryValue() would give: the user's, else the machine's.
-            std::optional<bool> same;
-            if (current->user)
-                same = current->user->holdsSame(op.value);
-            if (!same && current->machine)
-                same = current->machine->holdsSame(op.value);
-            if (!same || !*same) {
-                Status s;
-                if constexpr (std::is_const_v<Ops>)
-                    s = store.setValue(*current, op.value);
-                else
-                    s = store.setValue(*current, std::move(op.value));
-                if (!s)
-                    return importError(fileName, op.line, "cannot set a value of " + op.key + ": " + s.error().message);
-            }
-            ++rep.valuesSet;
-            break;
-        }
-        case RegOperation::Kind::DeleteValue:
-            if (!current)
-                break;
+    const auto applyValue = [&](auto& op) -> Status {
+        if (!current)
+            return {};
+        if (op.kind == RegOperation::Kind::DeleteValue) {
             if (auto s = store.deleteValue(*current, op.value.name); s)
                 ++rep.valuesDeleted;
             else if (s.error().kind != ErrorKind::NotFound)
                 return importError(fileName, op.line, "cannot delete a value of " + op.key + ": " + s.error().message);
-            break;
+            return {};
         }
+        // An equal value is left alone, so that restoring a backup rewrites
+        // only what differs. The value read is the one queryValue() would
+        // give: the user's, else the machine's.
+        std::optional<bool> same;
+        if (current->user)
+            same = current->user->holdsSame(op.value);
+        if (!same && current->machine)
+            same = current->machine->holdsSame(op.value);
+        if (!same || !*same) {
+            Status s;
+            if constexpr (std::is_const_v<Ops>)
+                s = store.setValue(*current, op.value);
+            else
+                s = store.setValue(*current, std::move(op.value));
+            if (!s)
+                return importError(fileName, op.line, "cannot set a value of " + op.key + ": " + s.error().message);
+        }
+        ++rep.valuesSet;
+        return {};
+    };
+    // A key's values are kept in name order, and one added before others
+    // moves them all: the values of a section go in in name order. Those of
+    // one name keep their order among themselves, so the outcome is the
+    // file's.
+    std::vector<std::size_t> order;
+    const auto valueOp = [&](std::size_t i) {
+        return ops[i].kind == RegOperation::Kind::SetValue || ops[i].kind == RegOperation::Kind::DeleteValue;
+    };
+    std::size_t nextTarget = 0;
+    for (std::size_t i = 0; i < ops.size();) {
+        if (valueOp(i)) {
+            std::size_t end = i + 1;
+            bool inOrder = true;
+            for (; end < ops.size() && valueOp(end); ++end)
+                inOrder = inOrder && text::compareNames(ops[end - 1].value.name, ops[end].value.name) <= 0;
+            if (inOrder) {
+                for (; i < end; ++i)
+                    if (Status s = applyValue(ops[i]); !s)
+                        return s;
+                continue;
+            }
+            order.resize(end - i);
+            for (std::size_t k = 0; k < order.size(); ++k)
+                order[k] = i + k;
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                return text::compareNames(ops[a].value.name, ops[b].value.name) < 0;
+            });
+            for (std::size_t k : order)
+                if (Status s = applyValue(ops[k]); !s)
+                    return s;
+            i = end;
+            continue;
+        }
+        auto& op = ops[i++];
+        const Target& t = targets[nextTarget++];
+        current.reset();
+        if (!t.apply)
+            continue;
+        if (op.kind == RegOperation::Kind::OpenKey) {
+            auto key = store.createKey(t.root, t.path);
+            if (!key)
+                return importError(fileName, op.line, "cannot create " + op.key + ": " + key.error().message);
+            current = std::move(key.value());
+            ++rep.keys;
+            continue;
+        }
+        if (!store.keyExists(t.root, t.path))
+            continue;
+        if (auto s = deleteTree(store, t.root, t.path); !s)
+            return importError(fileName, op.line, "cannot delete " + op.key + ": " + s.error().message);
+        ++rep.treesDeleted;
     }
     return {};
 }

@@ -202,6 +202,33 @@ TEST(Hive, AnEmptiedRootIsWrittenAsWineWritesItAndReadsBack) {
     EXPECT_EQ(again.value()->serialize(), out);
 }
 
+// A hand-made file may hold a key's values in any order and a name twice:
+// the registry keeps them in name order, the first spelling with the last
+// data. Tens of thousands of them, backwards, read as fast as in order.
+TEST(Hive, ValuesInAnyOrderAreKeptInNameOrderEachNameOnce) {
+    std::string body = "\n[Software\\\\Many] 1700000000\n";
+    constexpr int kCount = 30000;
+    for (int i = kCount; i > 0; --i)
+        body += "\"v" + std::to_string(100000 + i) + "\"=\"" + std::to_string(i) + "\"\n";
+    body += "\"Dup\"=\"first\"\n\"zz\"=\"z\"\n\"DUP\"=\"second\"\n\"dup\"=\"last\"\n";
+    auto hive = parseOk(body);
+    ASSERT_TRUE(hive);
+    const Key* key = hive->find("Software\\Many");
+    ASSERT_TRUE(key);
+    const std::vector<Value> values = key->values();
+    ASSERT_EQ(values.size(), kCount + 2u);
+    EXPECT_EQ(values.front().name, "Dup");
+    EXPECT_EQ(values.front().text(), "last");
+    for (int i = 1; i <= kCount; ++i) {
+        ASSERT_EQ(values[static_cast<std::size_t>(i)].name, "v" + std::to_string(100000 + i));
+        ASSERT_EQ(values[static_cast<std::size_t>(i)].text(), std::to_string(i));
+    }
+    EXPECT_EQ(values.back().name, "zz");
+    std::size_t visited = 0;
+    key->forEachValue([&](const Value& v) { EXPECT_EQ(v.name, values[visited++].name); });
+    EXPECT_EQ(visited, values.size());
+}
+
 TEST(Hive, EmptyHiveHasWinesHeader) {
     auto hive = Hive::empty("REGISTRY\\User\\S-1-5-21-0-0-0-1000");
     hive->setClock(fixedClock);

@@ -665,6 +665,37 @@ TEST(RegFileImport, AppliesKeysValuesAndDeletions) {
     EXPECT_EQ(report.treesDeleted, 1u);
 }
 
+// A section's values in any order, a name set, deleted and set again: the
+// outcome is the file's, read from top to bottom; tens of thousands of
+// values backwards go in as fast as in order.
+TEST(RegFileImport, ValuesInAnyOrderGiveTheFilesOutcome) {
+    auto store = storeOf("", "\n[Software\\\\Keep] 1700000000\n\"a\"=\"0\"\n\"m\"=\"0\"\n");
+    std::string file = "Windows Registry Editor Version 5.00\n\n[HKCU\\Software\\Keep]\n"
+                       "\"b\"=\"1\"\n\"A\"=\"1\"\n\"B\"=-\n\"c\"=\"x\"\n\"a\"=\"2\"\n\"b\"=\"3\"\n\"m\"=-\n"
+                       "\n[HKCU\\Software\\Many]\n";
+    constexpr int kCount = 20000;
+    for (int i = kCount; i > 0; --i)
+        file += "\"v" + std::to_string(100000 + i) + "\"=dword:" + std::to_string(i % 10) + "\n";
+    ImportReport report;
+    auto s = importRegistry(*store, unicodeFile(file), "order.reg", &report);
+    ASSERT_TRUE(s.ok()) << s.error().message;
+    const Key* keep = store->userHive().find("Software\\Keep");
+    ASSERT_TRUE(keep);
+    std::vector<std::string> seen;
+    for (const Value& v : keep->values())
+        seen.push_back(v.name + "=" + v.text());
+    EXPECT_EQ(seen, (std::vector<std::string>{"a=2", "b=3", "c=x"}));  // the first spelling stays
+    EXPECT_EQ(report.valuesDeleted, 2u);
+    const Key* many = store->userHive().find("Software\\Many");
+    ASSERT_TRUE(many);
+    const std::vector<Value> values = many->values();
+    ASSERT_EQ(values.size(), static_cast<std::size_t>(kCount));
+    for (int i = 1; i <= kCount; ++i) {
+        ASSERT_EQ(values[static_cast<std::size_t>(i - 1)].name, "v" + std::to_string(100000 + i));
+        ASSERT_EQ(values[static_cast<std::size_t>(i - 1)].asDword(), static_cast<std::uint32_t>(i % 10));
+    }
+}
+
 TEST(RegFileImport, LeavesOutWhatThePrefixDoesNotHold) {
     auto store = storeOf("\n[Software\\\\Wow6432Node\\\\Classes] 1700000000\n#link\n"
                          "\"SymbolicLinkValue\"=hex(6):5c,00,52,00\n");

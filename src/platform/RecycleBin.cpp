@@ -78,16 +78,8 @@ std::optional<fs::path> lookedUp(const fs::path& path) {
     std::vector<std::string_view> todo;  // the parts still to look up, the next last
     std::vector<std::unique_ptr<std::string>> targets;  // the link targets todo's parts lie in
     const auto pushParts = [&](std::string_view p) {
-        const std::size_t first = todo.size();
-        for (std::size_t start = 0; start < p.size();) {
-            std::size_t end = p.find('/', start);
-            if (end == std::string_view::npos)
-                end = p.size();
-            if (end > start)
-                todo.push_back(p.substr(start, end - start));
-            start = end + 1;
-        }
-        std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(first), todo.end());
+        const std::vector<std::string_view> parts = text::nonEmptyPieces(p, '/');
+        todo.insert(todo.end(), parts.rbegin(), parts.rend());
     };
     pushParts(path.native());
     std::string at = "/";

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrane::text {
 
@@ -55,5 +56,9 @@ inline int hexDigit(char c) { return detail::kHexDigits[static_cast<unsigned cha
 
 // ASCII-only lower case, for paths and patterns.
 std::string asciiLower(std::string_view s);
+
+// The pieces of text between separators, empty pieces left out ("a//b/" gives
+// "a" and "b"); views into text.
+std::vector<std::string_view> nonEmptyPieces(std::string_view text, char separator);
 
 }  // namespace kestrane::text

@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
-#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <string>
@@ -76,7 +76,7 @@ std::optional<fs::path> lookedUp(const fs::path& path) {
     if (path.native().find('\0') != std::string::npos)
         return std::nullopt;
     std::vector<std::string_view> todo;  // the parts still to look up, the next last
-    std::vector<std::unique_ptr<std::string>> targets;  // the link targets todo's parts lie in
+    std::deque<std::string> targets;  // the link targets todo's parts lie in (never moved)
     const auto pushParts = [&](std::string_view p) {
         const std::vector<std::string_view> parts = text::nonEmptyPieces(p, '/');
         todo.insert(todo.end(), parts.rbegin(), parts.rend());
@@ -119,8 +119,7 @@ std::optional<fs::path> lookedUp(const fs::path& path) {
             at.resize(before);
             if (target[0] == '/')
                 at = "/";
-            targets.push_back(std::make_unique<std::string>(target, static_cast<std::size_t>(n)));
-            pushParts(*targets.back());
+            pushParts(targets.emplace_back(target, static_cast<std::size_t>(n)));
         }
     }
     return fs::path(std::move(at));

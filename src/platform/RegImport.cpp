@@ -192,18 +192,13 @@ Status applyOperations(RegistryStore& store, Ops& ops, const std::string& fileNa
             bool inOrder = true;
             for (; end < ops.size() && valueOp(end); ++end)
                 inOrder = inOrder && text::compareNames(ops[end - 1].value.name, ops[end].value.name) <= 0;
-            if (inOrder) {
-                for (; i < end; ++i)
-                    if (Status s = applyValue(ops[i]); !s)
-                        return s;
-                continue;
-            }
             order.resize(end - i);
             for (std::size_t k = 0; k < order.size(); ++k)
                 order[k] = i + k;
-            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                return text::compareNames(ops[a].value.name, ops[b].value.name) < 0;
-            });
+            if (!inOrder)
+                std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                    return text::compareNames(ops[a].value.name, ops[b].value.name) < 0;
+                });
             for (std::size_t k : order)
                 if (Status s = applyValue(ops[k]); !s)
                     return s;

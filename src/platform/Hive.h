@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileBytes.h"
 #include "platform/Result.h"
 
 namespace kestrane::reg {
@@ -156,12 +157,7 @@ public:
 private:
     friend class Key;
     Hive();
-    struct FreeText {
-        void operator()(char* text) const;
-    };
-    using Text = std::unique_ptr<char[], FreeText>;
-    static Text newText(std::size_t size);
-    static Result<std::unique_ptr<Hive>> parseOwned(Text text, std::size_t size, const std::string& fileName);
+    static Result<std::unique_ptr<Hive>> parseOwned(files::Bytes text, std::size_t size, const std::string& fileName);
     Key* newKey(std::string name, Key* parent);
 
     struct Section {
@@ -169,7 +165,7 @@ private:
         std::uint32_t len;
     };
 
-    Text m_text;                       // the file as read (not zero-filled first)
+    files::Bytes m_text;               // the file as read
     std::size_t m_size = 0;
     std::deque<std::pair<Key*, Section>> m_extraSections;  // keys written twice in the file
     std::string m_preamble;            // everything before the first key line

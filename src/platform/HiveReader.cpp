@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/FileBytes.h"
 #include "platform/HiveFormat.h"
 #include "platform/Text.h"
 #include "platform/WineText.h"
@@ -274,59 +275,22 @@ const char* parseValue(const char* p, const char* end, Value* out, std::uint32_t
 
 using namespace hiveformat;
 
-void Hive::FreeText::operator()(char* text) const { std::free(text); }
-
-Hive::Text Hive::newText(std::size_t size) {
-    // A large file's text goes to huge pages where the system gives them:
-    // the pages of a large registry are then not faulted in 4 KB at a time.
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    if (size >= 4 * kHugePage) {
-        const std::size_t capacity = (size + kHugePage) & ~(kHugePage - 1);
-        if (void* p = std::aligned_alloc(kHugePage, capacity)) {
-#ifdef MADV_HUGEPAGE
-            (void)::madvise(p, capacity, MADV_HUGEPAGE);
-#endif
-            return Text(static_cast<char*>(p));
-        }
-    }
-    void* p = std::malloc(size + 1);
-    if (!p)
-        throw std::bad_alloc();
-    return Text(static_cast<char*>(p));
-}
-
 Result<std::unique_ptr<Hive>> Hive::load(const std::string& fileName) {
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return makeError(ErrorKind::NotFound, fileName + ": cannot open: " + std::strerror(errno));
-    struct stat st {};
-    std::size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    Text text = newText(size);
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::read(fd, text.get() + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            return makeError(ErrorKind::Failure, fileName + ": cannot read: " + std::strerror(err));
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return parseOwned(std::move(text), got, fileName);
+    auto file = files::readFileBytes(fileName);
+    if (!file)
+        return makeError(file.error().kind, fileName + (file.error().kind == ErrorKind::NotFound ? ": cannot open: "
+                                                                                                  : ": cannot read: ") +
+                                                file.error().message);
+    return parseOwned(std::move(file->bytes), file->size, fileName);
 }
 
 Result<std::unique_ptr<Hive>> Hive::parse(std::string_view content, const std::string& fileName) {
-    Text text = newText(content.size());
+    files::Bytes text = files::allocateBytes(content.size());
     std::memcpy(text.get(), content.data(), content.size());
     return parseOwned(std::move(text), content.size(), fileName);
 }
 
-Result<std::unique_ptr<Hive>> Hive::parseOwned(Text text, std::size_t size, const std::string& fileName) {
+Result<std::unique_ptr<Hive>> Hive::parseOwned(files::Bytes text, std::size_t size, const std::string& fileName) {
     std::unique_ptr<Hive> hive(new Hive());
     hive->m_text = std::move(text);
     hive->m_size = size;

@@ -31,8 +31,12 @@ struct RegOperation {
         DeleteValue,  // "name"=-
     };
     Kind kind = Kind::OpenKey;
-    // The key as written, components joined by one '\' ("HKEY_CURRENT_USER\Software\X").
+    // OpenKey, DeleteTree: the key as written, components joined by one '\'
+    // ("HKEY_CURRENT_USER\Software\X").
     std::string key;
+    // SetValue, DeleteValue: the index of the OpenKey operation of their key
+    // in the file's list of operations (their own `key` stays empty).
+    std::size_t section = 0;
     Value value;  // SetValue: name, type, data; DeleteValue: name
     std::size_t line = 0;
 };
@@ -41,6 +45,17 @@ struct RegOperation {
 // registry editor file, or has a line that cannot be read, is an error that
 // names the file and the line.
 Result<std::vector<RegOperation>> parseRegFile(std::string_view fileBytes, const std::string& fileName);
+
+// Reads a .reg file from the disk and hands each operation to `each` as it
+// is read, in the order of the file, so that a large file is never held
+// whole. The operations, and the error for a file that cannot be read, are
+// parseRegFile()'s; a value operation's `section` counts the operations
+// handed on before its key's. A file that cannot be opened or read is an
+// error "FILE: reason". A UTF-16 file is read in pieces of `pieceBytes`
+// (more for a longer line); other files are read whole.
+constexpr std::size_t kRegFilePiece = std::size_t{4} << 20;
+Status readRegFile(const std::string& fileName, const std::function<void(RegOperation&&)>& each,
+                   std::size_t pieceBytes = kRegFilePiece);
 
 // What an import left out.
 struct ImportReport {
@@ -58,12 +73,11 @@ struct ImportReport {
 // delete a tree holding a link key. The store is not saved.
 Status importRegistry(RegistryStore& store, const std::string& fileBytes, const std::string& fileName,
                       ImportReport* report = nullptr);
-// The same for the operations of a file already read by parseRegFile().
-Status importRegistry(RegistryStore& store, const std::vector<RegOperation>& ops, const std::string& fileName,
-                      ImportReport* report = nullptr);
-// The same, the values moved out of `ops` as they are applied.
-Status importRegistry(RegistryStore& store, std::vector<RegOperation>&& ops, const std::string& fileName,
-                      ImportReport* report = nullptr);
+// The same for a file on the disk, applied while it is read: a large file is
+// never held whole, as text or as operations. The outcome and the errors are
+// those of the import above, but on an error the store may hold part of the
+// file's changes: for a store that is then thrown away, never saved.
+Status importRegistryFile(RegistryStore& store, const std::string& fileName, ImportReport* report = nullptr);
 
 // A Version 5.00 file that gives back what the removals took away: every
 // deleted key with its values, every deleted or overwritten value as it

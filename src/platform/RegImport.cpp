@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <type_traits>
 
 #include "platform/Hive.h"
 #include "platform/RegFile.h"
@@ -116,116 +115,123 @@ Status deleteTree(RegistryStore& store, Root root, std::string_view path) {
 
 namespace {
 
-// Applies the operations; with `Ops` not const, the values are moved from
-// them into the registry instead of copied.
-template <class Ops>
-Status applyOperations(RegistryStore& store, Ops& ops, const std::string& fileName, ImportReport* report) {
-    ImportReport local;
-    ImportReport& rep = report ? *report : local;
-    rep = ImportReport{};
+bool isKeyOperation(const RegOperation& op) {
+    return op.kind == RegOperation::Kind::OpenKey || op.kind == RegOperation::Kind::DeleteTree;
+}
 
-    // Check everything that can be checked before the first change. Each
-    // key operation gets its target, in the order of the operations.
-    std::vector<Target> targets;
-    for (std::size_t i = 0; i < ops.size(); ++i) {
-        const RegOperation& op = ops[i];
-        if (op.kind != RegOperation::Kind::OpenKey && op.kind != RegOperation::Kind::DeleteTree)
-            continue;
-        Target& t = targets.emplace_back(resolve(store, op.key, rep, true));
-        if (!t.apply)
-            continue;
-        if (op.kind == RegOperation::Kind::DeleteTree && t.path.empty())
-            return importError(fileName, op.line, "a root key cannot be deleted. Nothing was imported.");
-        if (!store.writable(t.root))
-            return importError(fileName, op.line, op.key + " cannot be written: the hive file is read-only. "
-                                                           "Nothing was imported.");
-        if (op.kind == RegOperation::Kind::DeleteTree)
-            if (auto key = store.openKey(t.root, t.path, KEY_READ);
-                key && (holdsLink(key->user) || holdsLink(key->machine)))
-                return importError(fileName, op.line, op.key + " holds a link key, which is never changed. "
-                                                               "Nothing was imported.");
+// Applies the operations of a file, in its order. A key operation comes
+// with its target, checked by check(). A section's values wait for the
+// section's end: a key's values are kept in name order, and one added
+// before others moves them all, so they go in in name order. Those of one
+// name keep their order among themselves, so the outcome is the file's.
+class Importer {
+public:
+    Importer(RegistryStore& store, const std::string& fileName, ImportReport& report)
+        : m_store(store), m_fileName(fileName), m_report(report) {
+        m_report = ImportReport{};
     }
 
-    std::optional<KeyHandle> current;
-    const auto applyValue = [&](auto& op) -> Status {
-        if (!current)
+    // Where a key operation lands, and whether the import may go on: it
+    // fails before any change for a key of a read-only hive, a root key to
+    // be deleted, or a tree to be deleted that holds a link key. Roots the
+    // prefix lacks and keys below links are counted in the report.
+    Result<Target> check(const RegOperation& op) {
+        Target t = resolve(m_store, op.key, m_report, true);
+        if (!t.apply)
+            return t;
+        if (op.kind == RegOperation::Kind::DeleteTree && t.path.empty())
+            return importError(m_fileName, op.line, "a root key cannot be deleted. Nothing was imported.");
+        if (!m_store.writable(t.root))
+            return importError(m_fileName, op.line, op.key + " cannot be written: the hive file is read-only. "
+                                                             "Nothing was imported.");
+        if (op.kind == RegOperation::Kind::DeleteTree)
+            if (auto key = m_store.openKey(t.root, t.path, KEY_READ);
+                key && (holdsLink(key->user) || holdsLink(key->machine)))
+                return importError(m_fileName, op.line, op.key + " holds a link key, which is never changed. "
+                                                                 "Nothing was imported.");
+        return t;
+    }
+
+    Status key(RegOperation&& op, const Target& t) {
+        if (Status s = finishSection(); !s)
+            return s;
+        m_current.reset();
+        if (!t.apply)
             return {};
+        if (op.kind == RegOperation::Kind::OpenKey) {
+            auto key = m_store.createKey(t.root, t.path);
+            if (!key)
+                return importError(m_fileName, op.line, "cannot create " + op.key + ": " + key.error().message);
+            m_current = std::move(key.value());
+            m_currentName = std::move(op.key);
+            ++m_report.keys;
+            return {};
+        }
+        if (!m_store.keyExists(t.root, t.path))
+            return {};
+        if (auto s = deleteTree(m_store, t.root, t.path); !s)
+            return importError(m_fileName, op.line, "cannot delete " + op.key + ": " + s.error().message);
+        ++m_report.treesDeleted;
+        return {};
+    }
+
+    void value(RegOperation&& op) {
+        if (m_current)
+            m_section.push_back(std::move(op));
+    }
+
+    // Applies the values of the section that ends here.
+    Status finishSection() {
+        const auto nameLess = [&](std::size_t a, std::size_t b) {
+            return text::compareNames(m_section[a].value.name, m_section[b].value.name) < 0;
+        };
+        m_order.resize(m_section.size());
+        for (std::size_t k = 0; k < m_order.size(); ++k)
+            m_order[k] = k;
+        if (!std::is_sorted(m_order.begin(), m_order.end(), nameLess))
+            std::stable_sort(m_order.begin(), m_order.end(), nameLess);
+        Status result;
+        for (std::size_t k : m_order)
+            if (result = applyValue(m_section[k]); !result)
+                break;
+        m_section.clear();
+        return result;
+    }
+
+private:
+    Status applyValue(RegOperation& op) {
         if (op.kind == RegOperation::Kind::DeleteValue) {
-            if (auto s = store.deleteValue(*current, op.value.name); s)
-                ++rep.valuesDeleted;
+            if (auto s = m_store.deleteValue(*m_current, op.value.name); s)
+                ++m_report.valuesDeleted;
             else if (s.error().kind != ErrorKind::NotFound)
-                return importError(fileName, op.line, "cannot delete a value of " + op.key + ": " + s.error().message);
+                return importError(m_fileName, op.line,
+                                   "cannot delete a value of " + m_currentName + ": " + s.error().message);
             return {};
         }
         // An equal value is left alone, so that restoring a backup rewrites
         // only what differs. The value read is the one queryValue() would
         // give: the user's, else the machine's.
         std::optional<bool> same;
-        if (current->user)
-            same = current->user->holdsSame(op.value);
-        if (!same && current->machine)
-            same = current->machine->holdsSame(op.value);
-        if (!same || !*same) {
-            Status s;
-            if constexpr (std::is_const_v<Ops>)
-                s = store.setValue(*current, op.value);
-            else
-                s = store.setValue(*current, std::move(op.value));
-            if (!s)
-                return importError(fileName, op.line, "cannot set a value of " + op.key + ": " + s.error().message);
-        }
-        ++rep.valuesSet;
+        if (m_current->user)
+            same = m_current->user->holdsSame(op.value);
+        if (!same && m_current->machine)
+            same = m_current->machine->holdsSame(op.value);
+        if (!same || !*same)
+            if (Status s = m_store.setValue(*m_current, std::move(op.value)); !s)
+                return importError(m_fileName, op.line,
+                                   "cannot set a value of " + m_currentName + ": " + s.error().message);
+        ++m_report.valuesSet;
         return {};
-    };
-    // A key's values are kept in name order, and one added before others
-    // moves them all: the values of a section go in in name order. Those of
-    // one name keep their order among themselves, so the outcome is the
-    // file's.
-    std::vector<std::size_t> order;
-    const auto valueOp = [&](std::size_t i) {
-        return ops[i].kind == RegOperation::Kind::SetValue || ops[i].kind == RegOperation::Kind::DeleteValue;
-    };
-    std::size_t nextTarget = 0;
-    for (std::size_t i = 0; i < ops.size();) {
-        if (valueOp(i)) {
-            std::size_t end = i + 1;
-            bool inOrder = true;
-            for (; end < ops.size() && valueOp(end); ++end)
-                inOrder = inOrder && text::compareNames(ops[end - 1].value.name, ops[end].value.name) <= 0;
-            order.resize(end - i);
-            for (std::size_t k = 0; k < order.size(); ++k)
-                order[k] = i + k;
-            if (!inOrder)
-                std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                    return text::compareNames(ops[a].value.name, ops[b].value.name) < 0;
-                });
-            for (std::size_t k : order)
-                if (Status s = applyValue(ops[k]); !s)
-                    return s;
-            i = end;
-            continue;
-        }
-        auto& op = ops[i++];
-        const Target& t = targets[nextTarget++];
-        current.reset();
-        if (!t.apply)
-            continue;
-        if (op.kind == RegOperation::Kind::OpenKey) {
-            auto key = store.createKey(t.root, t.path);
-            if (!key)
-                return importError(fileName, op.line, "cannot create " + op.key + ": " + key.error().message);
-            current = std::move(key.value());
-            ++rep.keys;
-            continue;
-        }
-        if (!store.keyExists(t.root, t.path))
-            continue;
-        if (auto s = deleteTree(store, t.root, t.path); !s)
-            return importError(fileName, op.line, "cannot delete " + op.key + ": " + s.error().message);
-        ++rep.treesDeleted;
     }
-    return {};
-}
+
+    RegistryStore& m_store;
+    const std::string& m_fileName;
+    ImportReport& m_report;
+    std::optional<KeyHandle> m_current;  // the key the values go to, if any
+    std::string m_currentName;           // its name as the file writes it
+    std::vector<RegOperation> m_section;  // its values not applied yet
+    std::vector<std::size_t> m_order;
+};
 
 }  // namespace
 
@@ -234,17 +240,51 @@ Status importRegistry(RegistryStore& store, const std::string& fileBytes, const 
     auto parsed = parseRegFile(fileBytes, fileName);
     if (!parsed)
         return parsed.error();
-    return applyOperations(store, parsed.value(), fileName, report);
+    std::vector<RegOperation>& ops = parsed.value();
+    ImportReport local;
+    Importer importer(store, fileName, report ? *report : local);
+    // Everything that can be checked is checked before the first change.
+    std::vector<Target> targets;
+    for (const RegOperation& op : ops) {
+        if (!isKeyOperation(op))
+            continue;
+        auto t = importer.check(op);
+        if (!t)
+            return t.error();
+        targets.push_back(std::move(t.value()));
+    }
+    std::size_t next = 0;
+    for (RegOperation& op : ops) {
+        if (!isKeyOperation(op))
+            importer.value(std::move(op));
+        else if (Status s = importer.key(std::move(op), targets[next++]); !s)
+            return s;
+    }
+    return importer.finishSection();
 }
 
-Status importRegistry(RegistryStore& store, const std::vector<RegOperation>& ops, const std::string& fileName,
-                      ImportReport* report) {
-    return applyOperations(store, ops, fileName, report);
-}
-
-Status importRegistry(RegistryStore& store, std::vector<RegOperation>&& ops, const std::string& fileName,
-                      ImportReport* report) {
-    return applyOperations(store, ops, fileName, report);
+Status importRegistryFile(RegistryStore& store, const std::string& fileName, ImportReport* report) {
+    ImportReport local;
+    Importer importer(store, fileName, report ? *report : local);
+    // After the first failure the rest of the file is still read: an error
+    // of the file goes before an error of the import, as when the whole file
+    // is read first.
+    Status failed;
+    const Status read = readRegFile(fileName, [&](RegOperation&& op) {
+        if (!failed)
+            return;
+        if (!isKeyOperation(op)) {
+            importer.value(std::move(op));
+            return;
+        }
+        auto t = importer.check(op);
+        failed = t ? importer.key(std::move(op), t.value()) : Status(t.error());
+    });
+    if (!read)
+        return read;
+    if (!failed)
+        return failed;
+    return importer.finishSection();
 }
 
 }  // namespace kestrane::reg

@@ -3,7 +3,13 @@
 // registry.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -11,6 +17,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/FileBytes.h"
 #include "platform/Hive.h"
 #include "platform/RegFile.h"
 #include "platform/RegFileFormat.h"
@@ -103,7 +110,7 @@ struct ParseError {
 struct Decoded {
     std::string_view text;
     Codec codec = Codec::Utf8;
-    std::unique_ptr<char[]> wide;
+    files::Bytes wide;
     std::string converted;
 };
 
@@ -179,7 +186,7 @@ void decode(std::string_view bytes, Decoded& d) {
         if (bytes.size() % 2 != 0)
             throw ParseError{0, "the file is not whole (UTF-16 text of an odd number of bytes)"};
         // Left uninitialised: only what is written is ever read.
-        d.wide.reset(new char[bytes.size() / 2 * 3 + 1]);
+        d.wide = files::allocateBytes(bytes.size() / 2 * 3);
         d.text = std::string_view(d.wide.get(), utf16LEToUtf8(bytes, d.wide.get()));
         d.codec = Codec::Utf16;
         return;
@@ -207,28 +214,21 @@ bool isKnownRoot(std::string_view name) {
                        [&](std::string_view r) { return text::equalNames(r, name); });
 }
 
+using Sink = std::function<void(RegOperation&&)>;
+// The next piece of a file's text that is read piece by piece, into `text`;
+// false at the end. Every piece but the last ends with a line end.
+using Refill = std::function<bool(std::string_view& text)>;
+
 class Parser {
 public:
-    Parser(std::string_view text, Codec codec) : m_codec(codec) {
-        m_lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-        m_ops.reserve(m_lines.capacity());
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t eol = text.find('\n', start);
-            if (eol == std::string_view::npos)
-                eol = text.size();
-            std::string_view line = text.substr(start, eol - start);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            m_lines.push_back(line);
-            start = eol + 1;
-        }
-    }
+    // The text, or its first piece when `refill` gives the rest.
+    Parser(std::string_view text, Codec codec, const Sink& sink, const Refill& refill = {})
+        : m_text(text), m_codec(codec), m_sink(sink), m_refill(refill) {}
 
-    std::vector<RegOperation> run() {
+    void run() {
         header();
-        for (m_index = 1; m_index < m_lines.size(); ++m_index) {
-            std::string_view s = m_lines[m_index];
+        std::string_view s;
+        while (nextLine(s)) {
             std::size_t pos = skipBlanks(s, 0);
             if (pos == s.size() || s[pos] == ';' || s[pos] == '#')
                 continue;
@@ -239,11 +239,28 @@ public:
             else
                 fail("this line is neither a key, a value nor a comment");
         }
-        return std::move(m_ops);
     }
 
 private:
-    [[noreturn]] void fail(std::string what) const { throw ParseError{m_index + 1, std::move(what)}; }
+    [[noreturn]] void fail(std::string what) const { throw ParseError{m_line, std::move(what)}; }
+
+    // The next line without its end (LF or CRLF); false after the last one.
+    // The text after the last line end is a line too, empty or not.
+    bool nextLine(std::string_view& line) {
+        while (m_next == m_text.size() && m_refill && m_refill(m_text))
+            m_next = 0;
+        if (m_next > m_text.size())
+            return false;
+        std::size_t eol = m_text.find('\n', m_next);
+        if (eol == std::string_view::npos)
+            eol = m_text.size();
+        line = m_text.substr(m_next, eol - m_next);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        m_next = eol + 1;
+        ++m_line;
+        return true;
+    }
 
     static std::size_t skipBlanks(std::string_view s, std::size_t pos) {
         while (pos < s.size() && isBlank(s[pos]))
@@ -259,8 +276,9 @@ private:
     }
 
     void header() {
-        m_index = 0;
-        const std::string_view first = trimmed(m_lines.front());
+        std::string_view line;
+        nextLine(line);
+        const std::string_view first = trimmed(line);
         if (first == kVersion5 || first == kVersion4)
             return;
         if (first == "REGEDIT")
@@ -291,10 +309,10 @@ private:
         RegOperation op;
         op.kind = remove ? RegOperation::Kind::DeleteTree : RegOperation::Kind::OpenKey;
         op.key = joinPath(parts, 0);
-        op.line = m_index + 1;
-        m_key = remove ? std::nullopt : std::optional<std::string>(op.key);
+        op.line = m_line;
+        m_key = remove ? std::nullopt : std::optional<std::size_t>(m_count);
         m_afterDelete = remove;
-        m_ops.push_back(std::move(op));
+        hand(std::move(op));
     }
 
     // A quoted name or string starting at s[pos] == '"'. Returns the position
@@ -329,7 +347,7 @@ private:
 
     void valueLine(std::string_view s, std::size_t pos) {
         RegOperation op;
-        op.line = m_index + 1;
+        op.line = m_line;
         if (s[pos] == '@') {
             ++pos;
         } else {
@@ -392,8 +410,8 @@ private:
             return;  // values after [-key] have no key to go to
         if (!m_key)
             fail("a value before the first key");
-        op.key = *m_key;
-        m_ops.push_back(std::move(op));
+        op.section = *m_key;
+        hand(std::move(op));
     }
 
     // Comma-separated bytes, continued on the next line after a ",\".
@@ -412,9 +430,8 @@ private:
                 // Comment lines may sit between continued lines; a blank line
                 // or the end of the file ends the data.
                 do {
-                    if (m_index + 1 >= m_lines.size())
+                    if (!nextLine(s))
                         return data;
-                    s = m_lines[++m_index];
                     pos = skipBlanks(s, 0);
                 } while (pos < s.size() && s[pos] == ';');
                 continue;
@@ -447,25 +464,146 @@ private:
         return wide;
     }
 
+    void hand(RegOperation&& op) {
+        ++m_count;
+        m_sink(std::move(op));
+    }
+
+    std::string_view m_text;
     Codec m_codec;
-    std::vector<std::string_view> m_lines;
-    std::size_t m_index = 0;
-    std::vector<RegOperation> m_ops;
-    std::optional<std::string> m_key;  // the key the values go to
+    const Sink& m_sink;
+    const Refill& m_refill;
+    std::size_t m_next = 0;   // where the next line starts in m_text
+    std::size_t m_line = 0;   // the number of the line read last
+    std::size_t m_count = 0;  // operations handed on
+    std::optional<std::size_t> m_key;  // the index of the key operation the values go to
     std::string m_string;              // a string value's text, its buffer kept from value to value
     bool m_afterDelete = false;
+};
+
+Error parseError(const ParseError& e, const std::string& fileName) {
+    std::string where = e.line ? fileName + ", line " + std::to_string(e.line) : fileName;
+    return makeError(ErrorKind::Malformed, where + ": " + e.what);
+}
+
+Status parseWhole(std::string_view fileBytes, const std::string& fileName, const Sink& each) {
+    try {
+        Decoded decoded;
+        decode(fileBytes, decoded);
+        Parser(decoded.text, decoded.codec, each).run();
+        return {};
+    } catch (const ParseError& e) {
+        return parseError(e, fileName);
+    }
+}
+
+// A UTF-16 file read and decoded a piece at a time, each piece up to a line
+// end: a surrogate pair is never cut, and the decoded text of the pieces is
+// the text of the whole.
+class Utf16Pieces {
+public:
+    struct ReadError {
+        int error;
+    };
+
+    Utf16Pieces(int fd, std::size_t pieceBytes) : m_fd(fd) { grow(std::max<std::size_t>(pieceBytes, 2)); }
+
+    // False at the end of the file; throws ReadError when it cannot be read.
+    bool next(std::string_view& text) {
+        if (m_end && m_kept == 0)
+            return false;
+        std::size_t take = 0;  // up to the last line end (a whole unit L'\n'), or all at the end
+        for (std::size_t from = 0;;) {
+            while (!m_end && m_kept < m_capacity) {
+                const ssize_t n = ::read(m_fd, m_raw.get() + m_kept, m_capacity - m_kept);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    throw ReadError{errno};
+                m_end = n == 0;
+                m_kept += static_cast<std::size_t>(n);
+            }
+            if (m_end) {
+                if (m_kept % 2 != 0)
+                    throw ParseError{0, "the file is not whole (UTF-16 text of an odd number of bytes)"};
+                take = m_kept;
+                break;
+            }
+            for (std::size_t i = m_kept & ~std::size_t{1}; i >= from + 2 && take == 0; i -= 2)
+                if (m_raw[i - 2] == '\n' && m_raw[i - 1] == '\0')
+                    take = i;
+            if (take != 0)
+                break;
+            from = m_kept & ~std::size_t{1};  // a line longer than the buffer: a larger one
+            grow(m_capacity * 2);
+        }
+        text = std::string_view(m_text.get(), utf16LEToUtf8(std::string_view(m_raw.get(), take), m_text.get()));
+        std::memmove(m_raw.get(), m_raw.get() + take, m_kept - take);
+        m_kept -= take;
+        return true;
+    }
+
+private:
+    void grow(std::size_t capacity) {
+        files::Bytes raw = files::allocateBytes(capacity);
+        if (m_kept)
+            std::memcpy(raw.get(), m_raw.get(), m_kept);
+        m_raw = std::move(raw);
+        m_text = files::allocateBytes(capacity / 2 * 3);
+        m_capacity = capacity;
+    }
+
+    int m_fd;
+    files::Bytes m_raw;   // bytes read and not decoded yet: m_kept of m_capacity
+    files::Bytes m_text;  // the decoded text of the last piece
+    std::size_t m_capacity = 0;
+    std::size_t m_kept = 0;
+    bool m_end = false;
 };
 
 }  // namespace
 
 Result<std::vector<RegOperation>> parseRegFile(std::string_view fileBytes, const std::string& fileName) {
+    std::vector<RegOperation> ops;
+    if (Status s = parseWhole(fileBytes, fileName, [&](RegOperation&& op) { ops.push_back(std::move(op)); }); !s)
+        return s.error();
+    return ops;
+}
+
+Status readRegFile(const std::string& fileName, const std::function<void(RegOperation&&)>& each,
+                   std::size_t pieceBytes) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return makeError(ErrorKind::NotFound, fileName + ": " + std::strerror(errno));
+    struct stat st {};
+    char bom[2] = {};
+    // A UTF-16 file of the disk is read a piece at a time; anything else
+    // (a byte file, a pipe) whole.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 2 || ::pread(fd, bom, 2, 0) != 2 ||
+        bom[0] != '\xFF' || bom[1] != '\xFE') {
+        ::close(fd);
+        auto bytes = files::readFileBytes(fileName);
+        if (!bytes)
+            return makeError(bytes.error().kind, fileName + ": " + bytes.error().message);
+        return parseWhole(bytes->view(), fileName, each);
+    }
     try {
-        Decoded decoded;
-        decode(fileBytes, decoded);
-        return Parser(decoded.text, decoded.codec).run();
+        if (st.st_size % 2 != 0)
+            throw ParseError{0, "the file is not whole (UTF-16 text of an odd number of bytes)"};
+        (void)::lseek(fd, 2, SEEK_SET);
+        Utf16Pieces pieces(fd, pieceBytes);
+        const Refill refill = [&](std::string_view& text) { return pieces.next(text); };
+        std::string_view first;
+        pieces.next(first);
+        Parser(first, Codec::Utf16, each, refill).run();
+        ::close(fd);
+        return {};
     } catch (const ParseError& e) {
-        std::string where = e.line ? fileName + ", line " + std::to_string(e.line) : fileName;
-        return makeError(ErrorKind::Malformed, where + ": " + e.what);
+        ::close(fd);
+        return parseError(e, fileName);
+    } catch (const Utf16Pieces::ReadError& e) {
+        ::close(fd);
+        return makeError(ErrorKind::Failure, fileName + ": " + std::strerror(e.error));
     }
 }
 

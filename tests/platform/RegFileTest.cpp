@@ -308,7 +308,7 @@ TEST(RegFileParse, ReadsEveryValueTypeOfAVersion5File) {
     EXPECT_EQ(ops[0].line, 3u);
     for (std::size_t i = 1; i < ops.size(); ++i) {
         EXPECT_EQ(ops[i].kind, Kind::SetValue);
-        EXPECT_EQ(ops[i].key, "HKEY_CURRENT_USER\\Software\\Test");
+        EXPECT_EQ(ops[i].section, 0u);
     }
     auto expect = [&](std::size_t i, std::string name, std::uint32_t type, std::string data) {
         EXPECT_EQ(ops[i].value.name, name);
@@ -390,6 +390,7 @@ TEST(RegFileParse, ReadsDeletionsAndKeyNamesAsWineDoes) {
     EXPECT_EQ(ops[4].kind, Kind::DeleteValue);
     EXPECT_EQ(ops[4].value.name, "c");
     EXPECT_EQ(ops[4].line, 7u);
+    EXPECT_EQ(ops[4].section, 1u);
     // The name runs to the last ']'; blanks inside it are part of the name.
     EXPECT_EQ(ops[5].key, "hkcu\\Software\\br[a]ck");
     EXPECT_EQ(ops[6].key, "HKEY_CLASSES_ROOT\\sp ");
@@ -759,7 +760,91 @@ TEST(RegFileImport, ChangesNothingWhenAnyPartCannotBeApplied) {
         EXPECT_EQ(s.error().message.rfind(c.says, 0), 0u) << c.what << ": " << s.error().message;
         EXPECT_FALSE(store->changed()) << c.what;
         EXPECT_FALSE(store->keyExists(Root::LocalMachine, "Software\\A")) << c.what;
+        // Read from the disk, the file fails alike.
+        const std::filesystem::path dir = test::makeTempDir("regfile-fails");
+        test::writeFile(dir / "in.reg", c.file);
+        auto other = storeOf(system);
+        other->setReadOnly(Root::CurrentUser, c.userReadOnly);
+        s = importRegistryFile(*other, (dir / "in.reg").string());
+        std::filesystem::remove_all(dir);
+        ASSERT_FALSE(s.ok()) << c.what;
+        EXPECT_EQ(s.error().message.rfind(dir.string() + "/" + c.says, 0), 0u) << c.what << ": " << s.error().message;
     }
+}
+
+// The operations as text, to compare two readings of one file.
+std::string listed(const std::vector<RegOperation>& ops) {
+    std::string out;
+    for (const RegOperation& op : ops)
+        out += std::to_string(static_cast<int>(op.kind)) + ' ' + op.key + ' ' + std::to_string(op.section) + ' ' +
+               std::to_string(op.line) + " [" + op.value.name + "] " + std::to_string(op.value.type) + ' ' +
+               op.value.data + '\n';
+    return out;
+}
+
+// A file read from the disk a piece at a time gives what the whole of it
+// gives: the same operations, the same error, the same registry.
+TEST(RegFileRead, PiecesGiveWhatTheWholeFileGives) {
+    const std::filesystem::path dir = test::makeTempDir("regfile-pieces");
+    const std::string body =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\T\xc3\xa9st]\n@=\"default\"\n"
+        "\"pair\"=\"\xf0\x9f\x98\x80 smile \xf0\x9f\x98\x80\"\n\"wrapped\"=hex:01,02,\\\n  03,04\n; a comment\n"
+        "\"long\"=\"" + std::string(3000, 'x') + "\"\n[-HKEY_CURRENT_USER\\Software\\Gone]\n\"after\"=\"-\"\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\M]\n\"d\"=dword:00000001\n\"z\"=\"1\"\n\"a\"=-\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool ok;
+    };
+    std::string lf = "\xFF\xFE" + utf16(text::toUtf16(body), false);
+    const Case cases[] = {
+        {"CRLF", unicodeFile(body), true},
+        {"LF", lf, true},
+        {"no line end at the end", unicodeFile(body + "\"end\"=\"1\""), true},
+        {"a blank line at the end", unicodeFile(body + "\n"), true},
+        {"a continuation at the end", unicodeFile(body + "\"c\"=hex:01,\\\n"), true},
+        {"a broken line", unicodeFile(body + "\"bad\"=hex:zz\n" + body), false},
+        {"an odd number of bytes", unicodeFile(body) + "x", false},
+        {"nothing after the mark", "\xFF\xFE", false},
+        {"a byte file", "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\B]\n\"c\"=\"caf\xe9\"\n", true},
+    };
+    for (const auto& c : cases) {
+        const std::string file = (dir / "in.reg").string();
+        test::writeFile(file, c.bytes);
+        auto whole = parseRegFile(c.bytes, file);
+        ASSERT_EQ(whole.ok(), c.ok) << c.what;
+        for (std::size_t piece : {std::size_t{2}, std::size_t{3}, std::size_t{34}, std::size_t{1000}, kRegFilePiece}) {
+            std::vector<RegOperation> ops;
+            Status read = readRegFile(file, [&](RegOperation&& op) { ops.push_back(std::move(op)); }, piece);
+            ASSERT_EQ(read.ok(), c.ok) << c.what << ", pieces of " << piece;
+            if (c.ok)
+                EXPECT_EQ(listed(ops), listed(whole.value())) << c.what << ", pieces of " << piece;
+            else
+                EXPECT_EQ(read.error().message, whole.error().message) << c.what << ", pieces of " << piece;
+        }
+        // The import of the file as it is read ends where the import of the
+        // whole file ends, or fails as it fails.
+        const std::string system = "\n[Software\\M] 1700000000\n\"a\"=\"old\"\n";
+        auto viaBytes = storeOf(system, "\n[Software\\Gone\\Sub] 1700000000\n");
+        auto viaFile = storeOf(system, "\n[Software\\Gone\\Sub] 1700000000\n");
+        ImportReport bytesReport, fileReport;
+        Status a = importRegistry(*viaBytes, c.bytes, file, &bytesReport);
+        Status b = importRegistryFile(*viaFile, file, &fileReport);
+        ASSERT_EQ(a.ok(), b.ok()) << c.what;
+        if (!a.ok()) {
+            EXPECT_EQ(b.error().message, a.error().message) << c.what;
+            continue;
+        }
+        EXPECT_EQ(dump(*viaFile), dump(*viaBytes)) << c.what;
+        EXPECT_EQ(fileReport.keys, bytesReport.keys) << c.what;
+        EXPECT_EQ(fileReport.valuesSet, bytesReport.valuesSet) << c.what;
+        EXPECT_EQ(fileReport.valuesDeleted, bytesReport.valuesDeleted) << c.what;
+        EXPECT_EQ(fileReport.treesDeleted, bytesReport.treesDeleted) << c.what;
+    }
+    std::filesystem::remove_all(dir);
+    Status missing = readRegFile((dir / "none.reg").string(), [](RegOperation&&) {});
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().message, (dir / "none.reg").string() + ": No such file or directory");
 }
 
 TEST(RegFileImport, LeavesEqualValuesAlone) {

@@ -37,36 +37,6 @@ char optionLetter(const std::string& arg) {
     return c == 'e' || c == 'i' || c == 's' ? c : 0;
 }
 
-bool readFile(const std::string& file, std::string& bytes, std::string& problem) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        problem = std::strerror(errno);
-        if (fd >= 0) ::close(fd);
-        return false;
-    }
-    // Read in one go when the size is known; a pipe or a growing file is
-    // read on until its end.
-    bytes.clear();
-    bytes.reserve(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            problem = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
 // Writes the file through a temporary file beside it, so that nobody ever
 // sees half an export; `fill` hands it its bytes a piece at a time.
 bool writeFileAtomically(const std::string& file,
@@ -201,27 +171,24 @@ int RegeditCommand::exportTo(const fs::path& prefix, const std::string& file) {
 
 
 int RegeditCommand::importFrom(const fs::path& prefix, const std::string& file, bool silent, Prompter& prompter) {
-    std::string bytes, problem;
-    if (!readFile(file, bytes, problem))
-        return fail("cannot import " + file + ": " + problem);
-    // A broken file is reported before anyone is asked about it.
-    auto parsed = reg::parseRegFile(bytes, file);
-    if (!parsed)
-        return fail("cannot import " + parsed.error().message);
-    bytes = std::string();  // read: only its operations are needed now
-    m_ops = std::move(parsed.value());
+    // The file is applied to the registry in memory as it is read, and the
+    // registry is written only after the confirmation. A broken file is
+    // reported before anyone is asked about it, and before a prefix that
+    // cannot be read.
     auto store = reg::RegistryStore::openPrefix(prefix);
-    if (!store)
+    if (!store) {
+        if (Status read = reg::readRegFile(file, [](reg::RegOperation&&) {}); !read)
+            return fail("cannot import " + read.error().message);
         return fail(store.error().message);
+    }
     m_store = std::move(store.value());
+    reg::ImportReport report;
+    if (auto s = reg::importRegistryFile(*m_store, file, &report); !s)
+        return fail("cannot import " + s.error().message);
 
     if (!silent && !prompter.confirm(kTitle, "Are you sure you want to add the information in " + file +
                                                    " to the registry of the Wine prefix " + prefix.string() + "?"))
         return fail("nothing was imported.");
-
-    reg::ImportReport report;
-    if (auto s = reg::importRegistry(*m_store, std::move(m_ops), file, &report); !s)
-        return fail("cannot import " + s.error().message);
     if (auto s = m_store->save(); !s)
         return fail(s.error().message);
 

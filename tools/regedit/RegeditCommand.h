@@ -48,11 +48,10 @@ private:
     std::ostream& m_err;
     Prompter& m_prompter;
     Environment m_env;
-    // The registry and the file's operations stay until the command is
-    // destroyed: the program ends right after run(), and main() lets the
-    // kernel drop them, faster than freeing a million keys one by one.
+    // The registry stays until the command is destroyed: the program ends
+    // right after run(), and main() lets the kernel drop it, faster than
+    // freeing a million keys one by one.
     std::unique_ptr<reg::RegistryStore> m_store;
-    std::vector<reg::RegOperation> m_ops;
 };
 
 }  // namespace kestrane::regedit

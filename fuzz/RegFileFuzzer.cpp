@@ -5,15 +5,18 @@
 // not go through HKEY_CLASSES_ROOT, whose writes land where the key already
 // is), the second import changes nothing at all, not even a time stamp.
 // The export of the result reads again, and imported into empty hives gives
-// the same registry and the same export.
+// the same registry and the same export. Read from the disk a piece at a
+// time, the file gives what its bytes give.
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <unistd.h>
 #include <vector>
 
 #include "FuzzCheck.h"
@@ -117,10 +120,56 @@ bool neverUndoesItself(const std::vector<RegOperation>& ops) {
     return true;
 }
 
+// The operations as text, to compare two readings of one file.
+std::string listed(const std::vector<RegOperation>& ops) {
+    std::string out;
+    for (const RegOperation& op : ops)
+        out += std::to_string(static_cast<int>(op.kind)) + ' ' + op.key + ' ' + std::to_string(op.section) + ' ' +
+               std::to_string(op.line) + " [" + op.value.name + "] " + std::to_string(op.value.type) + ' ' +
+               op.value.data + '\n';
+    return out;
+}
+
+// The file read from the disk, in pieces of a few bytes and as the import
+// reads it, gives what its bytes give.
+void readFromTheDisk(const std::string& input, std::size_t piece) {
+    static const std::string file = "/tmp/kestrane-regfile-fuzz-" + std::to_string(::getpid()) + ".reg";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << input;
+    }
+    auto whole = parseRegFile(input, file);
+    std::vector<RegOperation> ops;
+    Status read = readRegFile(file, [&](RegOperation&& op) { ops.push_back(std::move(op)); }, piece);
+    KESTRANE_CHECK(read.ok() == whole.ok(), "read in pieces of " + std::to_string(piece) + ": " +
+                                                (read.ok() ? "read" : read.error().message) + "; whole: " +
+                                                (whole.ok() ? "read" : whole.error().message));
+    if (!read.ok()) {
+        KESTRANE_CHECK(read.error().message == whole.error().message,
+                       "pieces: " + read.error().message + "\nwhole: " + whole.error().message);
+    } else {
+        KESTRANE_CHECK(listed(ops) == listed(whole.value()), "read in pieces of " + std::to_string(piece) +
+                                                                 ", other operations:\n" + shown(listed(ops), 3000) +
+                                                                 "\nwhole:\n" + shown(listed(whole.value()), 3000));
+    }
+    auto viaBytes = emptyStore();
+    auto viaFile = emptyStore();
+    Status a = importRegistry(*viaBytes, input, file);
+    Status b = importRegistryFile(*viaFile, file);
+    KESTRANE_CHECK(a.ok() == b.ok() && (a.ok() || a.error().message == b.error().message),
+                   "imported from the disk: " + (b.ok() ? std::string("ok") : b.error().message) +
+                       "; from its bytes: " + (a.ok() ? std::string("ok") : a.error().message));
+    if (a.ok())
+        KESTRANE_CHECK(withoutTimes(hives(*viaFile)) == withoutTimes(hives(*viaBytes)),
+                       "imported from the disk:\n" + shown(hives(*viaFile), 3000) + "\nfrom its bytes:\n" +
+                           shown(hives(*viaBytes), 3000));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
+    readFromTheDisk(input, 2 + size % 61);
     auto store = emptyStore();
     auto parsed = parseRegFile(input, "fuzz.reg");
     ImportReport first;

@@ -2,7 +2,12 @@
 // after everything that can be checked was checked.
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/Hive.h"
 #include "platform/RegFile.h"
@@ -159,7 +164,7 @@ public:
         if (!t.apply)
             return {};
         if (op.kind == RegOperation::Kind::OpenKey) {
-            auto key = m_store.createKey(t.root, t.path);
+            auto key = create(t);
             if (!key)
                 return importError(m_fileName, op.line, "cannot create " + op.key + ": " + key.error().message);
             m_current = std::move(key.value());
@@ -167,6 +172,8 @@ public:
             ++m_report.keys;
             return {};
         }
+        m_lastPath.clear();
+        m_lastChain.clear();
         if (!m_store.keyExists(t.root, t.path))
             return {};
         if (auto s = deleteTree(m_store, t.root, t.path); !s)
@@ -199,6 +206,40 @@ public:
     }
 
 private:
+    // createKey() that starts from the deepest key it created last on the
+    // way: a file's next key is mostly below the one before it, or beside it.
+    Result<KeyHandle> create(const Target& t) {
+        Result<KeyHandle> key = makeError(ErrorKind::NotFound, "");
+        if (t.root == m_lastRoot && t.root != Root::ClassesRoot) {
+            std::size_t depth = m_lastChain.size();
+            std::size_t end = m_lastPath.size();
+            for (; depth > 0; --depth, end = m_lastPath.rfind('\\', end - 1)) {
+                if (t.path.size() > end && t.path[end] == '\\' && t.path.compare(0, end, m_lastPath, 0, end) == 0 &&
+                    !m_lastChain[depth - 1]->deleted())
+                    break;
+            }
+            if (depth > 0) {
+                KeyHandle parent;
+                parent.root = t.root;
+                (t.root == Root::CurrentUser ? parent.user : parent.machine) = m_lastChain[depth - 1];
+                parent.path = m_lastPath.substr(0, end);
+                key = m_store.createBelow(parent, std::string_view(t.path).substr(end + 1));
+            }
+        }
+        if (!key)
+            key = m_store.createKey(t.root, t.path);
+        m_lastPath.clear();
+        m_lastChain.clear();
+        if (key && t.root != Root::ClassesRoot) {
+            m_lastRoot = t.root;
+            m_lastPath = t.path;
+            for (Key* k = key->primary(); k && k->parent(); k = k->parent())
+                m_lastChain.push_back(k);
+            std::reverse(m_lastChain.begin(), m_lastChain.end());
+        }
+        return key;
+    }
+
     Status applyValue(RegOperation& op) {
         if (op.kind == RegOperation::Kind::DeleteValue) {
             if (auto s = m_store.deleteValue(*m_current, op.value.name); s)
@@ -231,6 +272,11 @@ private:
     std::string m_currentName;           // its name as the file writes it
     std::vector<RegOperation> m_section;  // its values not applied yet
     std::vector<std::size_t> m_order;
+    // The key created last: its root, its path, and its keys from the
+    // hive's root down, one for each part of the path.
+    Root m_lastRoot = Root::ClassesRoot;
+    std::string m_lastPath;
+    std::vector<Key*> m_lastChain;
 };
 
 }  // namespace
@@ -263,28 +309,119 @@ Status importRegistry(RegistryStore& store, const std::string& fileBytes, const 
     return importer.finishSection();
 }
 
+namespace {
+
+// Operations handed from the thread that reads a file to the thread that
+// applies them, in batches, at most a few batches waiting at a time.
+class Handover {
+public:
+    static constexpr std::size_t kBatch = 4096;
+    static constexpr std::size_t kWaiting = 4;
+
+    // Reader: a full batch waits for room.
+    void put(std::vector<RegOperation>&& batch) {
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [&] { return m_batches.size() < kWaiting || m_stopped; });
+        if (m_stopped)
+            return;
+        m_batches.push_back(std::move(batch));
+        m_ready.notify_one();
+    }
+    void end() {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_ready.notify_one();
+    }
+    // Applier: the next batch; false once the reader ended and all are taken.
+    bool take(std::vector<RegOperation>& batch) {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [&] { return !m_batches.empty() || m_ended; });
+        if (m_batches.empty())
+            return false;
+        batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        m_room.notify_one();
+        return true;
+    }
+    // Applier: nothing more is wanted; the reader reads on alone.
+    void stop() {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_batches.clear();
+        m_room.notify_one();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ready, m_room;
+    std::deque<std::vector<RegOperation>> m_batches;
+    bool m_ended = false;
+    bool m_stopped = false;
+};
+
+}  // namespace
+
 Status importRegistryFile(RegistryStore& store, const std::string& fileName, ImportReport* report) {
     ImportReport local;
     Importer importer(store, fileName, report ? *report : local);
-    // After the first failure the rest of the file is still read: an error
-    // of the file goes before an error of the import, as when the whole file
-    // is read first.
+    // This thread reads the file while another applies what was read. After
+    // the first failure the rest of the file is still read: an error of the
+    // file goes before an error of the import, as when the whole file is
+    // read first.
+    Handover handover;
     Status failed;
-    const Status read = readRegFile(fileName, [&](RegOperation&& op) {
-        if (!failed)
-            return;
-        if (!isKeyOperation(op)) {
-            importer.value(std::move(op));
-            return;
+    std::exception_ptr thrown;
+    std::thread applier([&] {
+        try {
+            std::vector<RegOperation> batch;
+            while (failed && handover.take(batch))
+                for (RegOperation& op : batch) {
+                    if (!isKeyOperation(op)) {
+                        importer.value(std::move(op));
+                        continue;
+                    }
+                    auto t = importer.check(op);
+                    if (failed = t ? importer.key(std::move(op), t.value()) : Status(t.error()); !failed)
+                        break;
+                }
+            if (failed)
+                failed = importer.finishSection();
+        } catch (...) {
+            thrown = std::current_exception();
         }
-        auto t = importer.check(op);
-        failed = t ? importer.key(std::move(op), t.value()) : Status(t.error());
+        if (!failed || thrown)
+            handover.stop();
     });
+    const auto finish = [&](bool stop) {
+        if (stop)
+            handover.stop();
+        handover.end();
+        applier.join();
+        if (thrown)
+            std::rethrow_exception(thrown);
+    };
+    std::vector<RegOperation> batch;
+    batch.reserve(Handover::kBatch);
+    Status read;
+    try {
+        read = readRegFile(fileName, [&](RegOperation&& op) {
+            batch.push_back(std::move(op));
+            if (batch.size() == Handover::kBatch) {
+                handover.put(std::move(batch));
+                batch = {};
+                batch.reserve(Handover::kBatch);
+            }
+        });
+    } catch (...) {
+        finish(true);
+        throw;
+    }
+    if (read && !batch.empty())
+        handover.put(std::move(batch));
+    finish(!read);
     if (!read)
         return read;
-    if (!failed)
-        return failed;
-    return importer.finishSection();
+    return failed;
 }
 
 }  // namespace kestrane::reg

@@ -207,32 +207,33 @@ Result<KeyHandle> RegistryStore::createKey(Root root, std::string_view path) {
         return existing;
     }
     // New keys under HKEY_CLASSES_ROOT go to the machine's classes.
-    const bool inUser = root == Root::CurrentUser;
-    Hive& hive = inUser ? *m_user : *m_machine;
-    if (inUser ? m_userReadOnly : m_machineReadOnly)
-        return makeError(ErrorKind::AccessDenied, "Access is denied.");
-    std::string full = root == Root::ClassesRoot ? classesPath(path) : std::string(path);
-    Key* k = hive.root();
-    std::size_t start = 0;
-    while (k && start <= full.size()) {
-        std::size_t sep = full.find('\\', start);
-        std::string_view comp =
-            std::string_view(full).substr(start, sep == std::string::npos ? std::string::npos : sep - start);
-        if (!comp.empty()) {
-            if (k->isLink())
-                return makeError(ErrorKind::AccessDenied, "Access is denied.");
-            Key* next = k->findSubkey(comp);
-            k = next ? next : k->createSubkey(comp);
-        }
-        if (sep == std::string::npos)
-            break;
-        start = sep + 1;
+    KeyHandle top;
+    top.root = root == Root::ClassesRoot ? Root::LocalMachine : root;
+    (root == Root::CurrentUser ? top.user : top.machine) = (root == Root::CurrentUser ? *m_user : *m_machine).root();
+    auto k = createBelow(top, root == Root::ClassesRoot ? classesPath(path) : path);
+    if (k) {
+        k->root = root;
+        k->path = std::string(path);
     }
-    if (!k)
-        return makeError(ErrorKind::Failure, "The parameter is incorrect.");
+    return k;
+}
+
+Result<KeyHandle> RegistryStore::createBelow(const KeyHandle& parent, std::string_view path) {
+    const bool inUser = parent.root == Root::CurrentUser;
+    Key* k = inUser ? parent.user : parent.machine;
+    if ((inUser ? m_userReadOnly : m_machineReadOnly) || parent.root == Root::ClassesRoot || !k || k->deleted())
+        return makeError(ErrorKind::AccessDenied, "Access is denied.");
+    for (std::string_view comp : text::nonEmptyPieces(path, '\\')) {
+        if (k->isLink())
+            return makeError(ErrorKind::AccessDenied, "Access is denied.");
+        Key* next = k->findSubkey(comp);
+        k = next ? next : k->createSubkey(comp);
+        if (!k)
+            return makeError(ErrorKind::Failure, "The parameter is incorrect.");
+    }
     KeyHandle h;
-    h.root = root;
-    h.path = std::string(path);
+    h.root = parent.root;
+    h.path = parent.path.empty() ? std::string(trimSlashes(path)) : parent.path + '\\' + std::string(trimSlashes(path));
     (inUser ? h.user : h.machine) = k;
     h.writable = true;
     return h;

@@ -79,6 +79,9 @@ public:
     Result<KeyHandle> openSubkey(const KeyHandle& parent, std::string_view name,
                                  std::uint32_t access = KEY_READ) const;
     Result<KeyHandle> createKey(Root root, std::string_view path);
+    // createKey() for a path below an open key of HKEY_LOCAL_MACHINE or
+    // HKEY_CURRENT_USER, without walking down to that key again.
+    Result<KeyHandle> createBelow(const KeyHandle& parent, std::string_view path);
     bool keyExists(Root root, std::string_view path) const;
 
     std::vector<std::string> subkeyNames(const KeyHandle& key) const;

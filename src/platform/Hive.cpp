@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <unordered_set>
 
@@ -80,9 +81,16 @@ std::optional<std::uint32_t> Value::asDword() const {
 // ---------------------------------------------------------------- Key
 
 std::uint64_t filetimeNow() {
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100;
-    return kTicks1601To1970 + static_cast<std::uint64_t>(ticks);
+    // The clock of the last timer tick: a change stamps its key, and a large
+    // import makes millions of changes. A few milliseconds do not matter.
+    struct timespec ts {};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &ts) != 0 || ts.tv_sec < 0) {
+        auto now = std::chrono::system_clock::now().time_since_epoch();
+        return kTicks1601To1970 +
+               static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100);
+    }
+    return kTicks1601To1970 + static_cast<std::uint64_t>(ts.tv_sec) * kTicksPerSecond +
+           static_cast<std::uint64_t>(ts.tv_nsec) / 100;
 }
 
 std::string Key::path() const {
@@ -266,7 +274,7 @@ void Key::touch() {
 Key* Key::createSubkey(std::string_view name) {
     if (m_deleted || m_link || name.empty() || name.find('\\') != std::string_view::npos)
         return nullptr;
-    if (text::utf16Length(name) > 255)
+    if (name.size() > 255 && text::utf16Length(name) > 255)
         return nullptr;
     auto it = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), name, nameLess);
     if (it != m_subkeys.end() && text::equalNames((*it)->name(), name))
@@ -279,10 +287,16 @@ Key* Key::createSubkey(std::string_view name) {
 }
 
 bool Key::setValue(Value v) {
-    if (m_deleted || m_link || text::utf16Length(v.name) > 16383)
+    // UTF-8 text has no more UTF-16 units than bytes.
+    if (m_deleted || m_link || (v.name.size() > 16383 && text::utf16Length(v.name) > 16383))
         return false;
     touch();
     auto& vals = m_body->values;
+    // Values mostly come in the registry's order: a new last one goes on the end.
+    if (vals.empty() || text::compareNames(vals.back().name, v.name) < 0) {
+        vals.push_back(std::move(v));
+        return true;
+    }
     auto it = std::lower_bound(vals.begin(), vals.end(), v.name,
                                [](const Value& a, const std::string& n) { return text::compareNames(a.name, n) < 0; });
     if (it != vals.end() && text::equalNames(it->name, v.name)) {

@@ -159,6 +159,7 @@ private:
     Hive();
     static Result<std::unique_ptr<Hive>> parseOwned(files::Bytes text, std::size_t size, const std::string& fileName);
     Key* newKey(std::string name, Key* parent);
+    static bool appendKey(std::string& out, const Key* key);
 
     struct Section {
         const char* text;

@@ -332,9 +332,14 @@ public:
         m_ended = true;
         m_ready.notify_one();
     }
-    // Applier: the next batch; false once the reader ended and all are taken.
+    // Applier: the next batch; false once the reader ended and all are
+    // taken. The batch it hands back, applied, is the reader's next one.
     bool take(std::vector<RegOperation>& batch) {
         std::unique_lock lock(m_mutex);
+        if (!batch.empty()) {
+            batch.clear();
+            m_spare = std::move(batch);
+        }
         m_ready.wait(lock, [&] { return !m_batches.empty() || m_ended; });
         if (m_batches.empty())
             return false;
@@ -342,6 +347,16 @@ public:
         m_batches.pop_front();
         m_room.notify_one();
         return true;
+    }
+    // Reader: an empty batch to fill, with room for a whole one.
+    std::vector<RegOperation> fresh() {
+        std::vector<RegOperation> batch;
+        {
+            std::lock_guard lock(m_mutex);
+            batch = std::move(m_spare);
+        }
+        batch.reserve(kBatch);
+        return batch;
     }
     // Applier: nothing more is wanted; the reader reads on alone.
     void stop() {
@@ -355,6 +370,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_ready, m_room;
     std::deque<std::vector<RegOperation>> m_batches;
+    std::vector<RegOperation> m_spare;
     bool m_ended = false;
     bool m_stopped = false;
 };
@@ -400,16 +416,14 @@ Status importRegistryFile(RegistryStore& store, const std::string& fileName, Imp
         if (thrown)
             std::rethrow_exception(thrown);
     };
-    std::vector<RegOperation> batch;
-    batch.reserve(Handover::kBatch);
+    std::vector<RegOperation> batch = handover.fresh();
     Status read;
     try {
         read = readRegFile(fileName, [&](RegOperation&& op) {
             batch.push_back(std::move(op));
             if (batch.size() == Handover::kBatch) {
                 handover.put(std::move(batch));
-                batch = {};
-                batch.reserve(Handover::kBatch);
+                batch = handover.fresh();
             }
         });
     } catch (...) {

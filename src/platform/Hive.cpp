@@ -272,13 +272,14 @@ void Key::touch() {
 }
 
 Key* Key::createSubkey(std::string_view name) {
-    if (m_deleted || m_link || name.empty() || name.find('\\') != std::string_view::npos)
-        return nullptr;
-    if (name.size() > 255 && text::utf16Length(name) > 255)
+    if (m_deleted || m_link)
         return nullptr;
     auto it = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), name, nameLess);
     if (it != m_subkeys.end() && text::equalNames((*it)->name(), name))
         return *it;
+    if (name.empty() || name.find('\\') != std::string_view::npos ||
+        (name.size() > 255 && text::utf16Length(name) > 255))
+        return nullptr;
     Key* k = m_hive->newKey(std::string(name), this);
     m_subkeys.insert(it, k);
     k->touch();

@@ -24,19 +24,19 @@ namespace {
 struct Target {
     bool apply = false;
     Root root = Root::CurrentUser;
-    std::string path;
+    std::string path;        // from the root: its parts joined by one '\\'
+    std::string otherRoot;   // a root the prefix does not hold, e.g. "HKEY_USERS\\.Default"
 };
 
-// Whether the path meets a link key on its way (the key itself included).
-bool throughLink(const Key* key, const std::vector<std::string_view>& parts, std::size_t from) {
-    for (std::size_t i = from; key; ++i) {
-        if (key->isLink())
-            return true;
-        if (i == parts.size())
-            break;
-        key = key->findSubkey(parts[i]);
+// Whether the path below `key` meets a link key on its way (`key` itself
+// included).
+bool throughLink(const Key* key, std::string_view path) {
+    for (std::string_view part : text::nonEmptyPieces(path, '\\')) {
+        if (!key || key->isLink())
+            return key != nullptr;
+        key = key->findSubkey(part);
     }
-    return false;
+    return key && key->isLink();
 }
 
 bool holdsLink(const Key* key) {
@@ -47,44 +47,29 @@ bool holdsLink(const Key* key) {
     return std::any_of(key->subkeys().begin(), key->subkeys().end(), [](const Key* k) { return holdsLink(k); });
 }
 
-Target resolve(RegistryStore& store, const std::string& name, ImportReport& report, bool count) {
+// Where a key name of the file lands, as far as the name tells: the links
+// of the registry are not looked at yet (`apply` stays to be checked).
+Target named(std::string_view name) {
     Target t;
     std::vector<std::string_view> parts = splitPath(name);
     std::size_t from = 1;
-    auto other = [&](std::string root) {
-        if (count && std::find(report.otherRoots.begin(), report.otherRoots.end(), root) == report.otherRoots.end())
-            report.otherRoots.push_back(std::move(root));
-        return t;
-    };
     const std::string_view root = parts.front();
     if (text::equalNames(root, "HKEY_USERS") || text::equalNames(root, "HKU")) {
         if (parts.size() == 1)
             return t;  // the parent of the users' hives: nothing to do
-        if (!text::equalNames(parts[1], kUserSid))
-            return other("HKEY_USERS\\" + std::string(parts[1]));
+        if (!text::equalNames(parts[1], kUserSid)) {
+            t.otherRoot = "HKEY_USERS\\" + std::string(parts[1]);
+            return t;
+        }
         t.root = Root::CurrentUser;
         from = 2;
     } else if (auto r = parseRootName(root)) {
         t.root = *r;
     } else {
-        return other(text::asciiLower(root) == "hkcc" ? "HKEY_CURRENT_CONFIG" : std::string(root));
-    }
-    t.path = joinPath(parts, from);
-
-    bool linked = false;
-    if (t.root == Root::ClassesRoot) {
-        std::vector<std::string_view> full = {"Software", "Classes"};
-        full.insert(full.end(), parts.begin() + static_cast<std::ptrdiff_t>(from), parts.end());
-        linked = throughLink(store.machineHive().root(), full, 0) || throughLink(store.userHive().root(), full, 0);
-    } else {
-        Hive& hive = t.root == Root::LocalMachine ? store.machineHive() : store.userHive();
-        linked = throughLink(hive.root(), parts, from);
-    }
-    if (linked) {
-        if (count)
-            ++report.belowLinks;
+        t.otherRoot = text::asciiLower(root) == "hkcc" ? "HKEY_CURRENT_CONFIG" : std::string(root);
         return t;
     }
+    t.path = joinPath(parts, from);
     t.apply = true;
     return t;
 }
@@ -140,10 +125,20 @@ public:
     // fails before any change for a key of a read-only hive, a root key to
     // be deleted, or a tree to be deleted that holds a link key. Roots the
     // prefix lacks and keys below links are counted in the report.
-    Result<Target> check(const RegOperation& op) {
-        Target t = resolve(m_store, op.key, m_report, true);
+    Result<Target> check(const RegOperation& op, Target t) {
+        if (!t.otherRoot.empty()) {
+            auto& roots = m_report.otherRoots;
+            if (std::find(roots.begin(), roots.end(), t.otherRoot) == roots.end())
+                roots.push_back(t.otherRoot);
+            return t;
+        }
         if (!t.apply)
             return t;
+        if (linked(t)) {
+            ++m_report.belowLinks;
+            t.apply = false;
+            return t;
+        }
         if (op.kind == RegOperation::Kind::DeleteTree && t.path.empty())
             return importError(m_fileName, op.line, "a root key cannot be deleted. Nothing was imported.");
         if (!m_store.writable(t.root))
@@ -206,25 +201,43 @@ public:
     }
 
 private:
-    // createKey() that starts from the deepest key it created last on the
-    // way: a file's next key is mostly below the one before it, or beside it.
+    // The deepest key created last on the way to the target's key (above
+    // it), and where its path ends in the target's path; 0 for none. A
+    // file's next key is mostly below the one before it, or beside it.
+    std::size_t known(const Target& t, std::size_t& end) const {
+        if (t.root != m_lastRoot || t.root == Root::ClassesRoot)
+            return 0;
+        std::size_t depth = m_lastChain.size();
+        for (end = m_lastPath.size(); depth > 0; --depth, end = m_lastPath.rfind('\\', end - 1))
+            if (t.path.size() > end && t.path[end] == '\\' && t.path.compare(0, end, m_lastPath, 0, end) == 0 &&
+                !m_lastChain[depth - 1]->deleted())
+                break;
+        return depth;
+    }
+
+    // Whether the target's path meets a link key on its way. The keys
+    // created last on the way are none: their path was checked.
+    bool linked(const Target& t) const {
+        std::size_t end = 0;
+        if (const std::size_t depth = known(t, end))
+            return throughLink(m_lastChain[depth - 1], std::string_view(t.path).substr(end));
+        if (t.root == Root::ClassesRoot) {
+            const std::string full = "Software\\Classes\\" + t.path;
+            return throughLink(m_store.machineHive().root(), full) || throughLink(m_store.userHive().root(), full);
+        }
+        return throughLink((t.root == Root::LocalMachine ? m_store.machineHive() : m_store.userHive()).root(), t.path);
+    }
+
+    // createKey(), from the deepest key created last on the way.
     Result<KeyHandle> create(const Target& t) {
         Result<KeyHandle> key = makeError(ErrorKind::NotFound, "");
-        if (t.root == m_lastRoot && t.root != Root::ClassesRoot) {
-            std::size_t depth = m_lastChain.size();
-            std::size_t end = m_lastPath.size();
-            for (; depth > 0; --depth, end = m_lastPath.rfind('\\', end - 1)) {
-                if (t.path.size() > end && t.path[end] == '\\' && t.path.compare(0, end, m_lastPath, 0, end) == 0 &&
-                    !m_lastChain[depth - 1]->deleted())
-                    break;
-            }
-            if (depth > 0) {
-                KeyHandle parent;
-                parent.root = t.root;
-                (t.root == Root::CurrentUser ? parent.user : parent.machine) = m_lastChain[depth - 1];
-                parent.path = m_lastPath.substr(0, end);
-                key = m_store.createBelow(parent, std::string_view(t.path).substr(end + 1));
-            }
+        std::size_t end = 0;
+        if (const std::size_t depth = known(t, end)) {
+            KeyHandle parent;
+            parent.root = t.root;
+            (t.root == Root::CurrentUser ? parent.user : parent.machine) = m_lastChain[depth - 1];
+            parent.path = m_lastPath.substr(0, end);
+            key = m_store.createBelow(parent, std::string_view(t.path).substr(end + 1));
         }
         if (!key)
             key = m_store.createKey(t.root, t.path);
@@ -294,7 +307,7 @@ Status importRegistry(RegistryStore& store, const std::string& fileBytes, const 
     for (const RegOperation& op : ops) {
         if (!isKeyOperation(op))
             continue;
-        auto t = importer.check(op);
+        auto t = importer.check(op, named(op.key));
         if (!t)
             return t.error();
         targets.push_back(std::move(t.value()));
@@ -313,13 +326,20 @@ namespace {
 
 // Operations handed from the thread that reads a file to the thread that
 // applies them, in batches, at most a few batches waiting at a time.
+// Operations read, with the targets of their key operations as far as
+// the names tell, in the order of the file.
+struct Batch {
+    std::vector<RegOperation> ops;
+    std::vector<Target> targets;
+};
+
 class Handover {
 public:
     static constexpr std::size_t kBatch = 4096;
     static constexpr std::size_t kWaiting = 4;
 
     // Reader: a full batch waits for room.
-    void put(std::vector<RegOperation>&& batch) {
+    void put(Batch&& batch) {
         std::unique_lock lock(m_mutex);
         m_room.wait(lock, [&] { return m_batches.size() < kWaiting || m_stopped; });
         if (m_stopped)
@@ -334,10 +354,11 @@ public:
     }
     // Applier: the next batch; false once the reader ended and all are
     // taken. The batch it hands back, applied, is the reader's next one.
-    bool take(std::vector<RegOperation>& batch) {
+    bool take(Batch& batch) {
         std::unique_lock lock(m_mutex);
-        if (!batch.empty()) {
-            batch.clear();
+        if (batch.ops.capacity() != 0) {
+            batch.ops.clear();
+            batch.targets.clear();
             m_spare = std::move(batch);
         }
         m_ready.wait(lock, [&] { return !m_batches.empty() || m_ended; });
@@ -349,13 +370,13 @@ public:
         return true;
     }
     // Reader: an empty batch to fill, with room for a whole one.
-    std::vector<RegOperation> fresh() {
-        std::vector<RegOperation> batch;
+    Batch fresh() {
+        Batch batch;
         {
             std::lock_guard lock(m_mutex);
             batch = std::move(m_spare);
         }
-        batch.reserve(kBatch);
+        batch.ops.reserve(kBatch);
         return batch;
     }
     // Applier: nothing more is wanted; the reader reads on alone.
@@ -369,8 +390,8 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_ready, m_room;
-    std::deque<std::vector<RegOperation>> m_batches;
-    std::vector<RegOperation> m_spare;
+    std::deque<Batch> m_batches;
+    Batch m_spare;
     bool m_ended = false;
     bool m_stopped = false;
 };
@@ -389,17 +410,19 @@ Status importRegistryFile(RegistryStore& store, const std::string& fileName, Imp
     std::exception_ptr thrown;
     std::thread applier([&] {
         try {
-            std::vector<RegOperation> batch;
-            while (failed && handover.take(batch))
-                for (RegOperation& op : batch) {
+            Batch batch;
+            while (failed && handover.take(batch)) {
+                std::size_t next = 0;
+                for (RegOperation& op : batch.ops) {
                     if (!isKeyOperation(op)) {
                         importer.value(std::move(op));
                         continue;
                     }
-                    auto t = importer.check(op);
+                    auto t = importer.check(op, std::move(batch.targets[next++]));
                     if (failed = t ? importer.key(std::move(op), t.value()) : Status(t.error()); !failed)
                         break;
                 }
+            }
             if (failed)
                 failed = importer.finishSection();
         } catch (...) {
@@ -416,12 +439,14 @@ Status importRegistryFile(RegistryStore& store, const std::string& fileName, Imp
         if (thrown)
             std::rethrow_exception(thrown);
     };
-    std::vector<RegOperation> batch = handover.fresh();
+    Batch batch = handover.fresh();
     Status read;
     try {
         read = readRegFile(fileName, [&](RegOperation&& op) {
-            batch.push_back(std::move(op));
-            if (batch.size() == Handover::kBatch) {
+            if (isKeyOperation(op))
+                batch.targets.push_back(named(op.key));
+            batch.ops.push_back(std::move(op));
+            if (batch.ops.size() == Handover::kBatch) {
                 handover.put(std::move(batch));
                 batch = handover.fresh();
             }
@@ -430,7 +455,7 @@ Status importRegistryFile(RegistryStore& store, const std::string& fileName, Imp
         finish(true);
         throw;
     }
-    if (read && !batch.empty())
+    if (read && !batch.ops.empty())
         handover.put(std::move(batch));
     finish(!read);
     if (!read)

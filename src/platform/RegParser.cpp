@@ -301,8 +301,9 @@ private:
             fail("the key name is missing");
         if (!isKnownRoot(parts.front()))
             fail("unknown root key \"" + std::string(parts.front()) + "\"");
+        // UTF-8 text has no more UTF-16 units than bytes.
         for (std::string_view part : parts)
-            if (text::utf16Length(part) > kMaxKeyNameUnits)
+            if (part.size() > kMaxKeyNameUnits && text::utf16Length(part) > kMaxKeyNameUnits)
                 fail("a key name is longer than 255 characters");
         if (remove && parts.size() == 1)
             fail("a root key cannot be deleted");

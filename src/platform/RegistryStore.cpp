@@ -226,8 +226,7 @@ Result<KeyHandle> RegistryStore::createBelow(const KeyHandle& parent, std::strin
     for (std::string_view comp : text::nonEmptyPieces(path, '\\')) {
         if (k->isLink())
             return makeError(ErrorKind::AccessDenied, "Access is denied.");
-        Key* next = k->findSubkey(comp);
-        k = next ? next : k->createSubkey(comp);
+        k = k->createSubkey(comp);  // the one there, else a new one
         if (!k)
             return makeError(ErrorKind::Failure, "The parameter is incorrect.");
     }

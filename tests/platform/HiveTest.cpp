@@ -318,3 +318,44 @@ TEST(Hive, TheLastKeyWithoutANewlineStaysOnItsOwnLineWhenWrittenEarlier) {
     EXPECT_EQ(again.value()->find("a")->value("y")->text(), "2");
     EXPECT_EQ(again.value()->find("b")->value("x")->text(), "1");
 }
+
+TEST(Hive, ALargeHiveIsWrittenAsItWouldBeWrittenWhole) {
+    // Thousands of keys are written a few thousand at a time, by two
+    // threads in turn. The file's last key, without a final newline, sorts
+    // so that it ends the first piece; the second piece must not run into
+    // its line.
+    const auto key = [](const std::string& name) { return "\n[" + name + "] 1\n\"v\"=\"" + name + "\"\n"; };
+    const auto numbered = [](char letter, int i) {
+        std::string digits = std::to_string(i);
+        return letter + std::string(5 - digits.size(), '0') + digits;
+    };
+    std::string inFileOrder, expected;
+    for (int i = 0; i < 5000; ++i)
+        inFileOrder += key(numbered('C', i));
+    for (int i = 0; i < 4094; ++i) {
+        inFileOrder += key(numbered('A', i));
+        expected += key(numbered('A', i));
+    }
+    const std::string last = "\n[B] 1\n\"v\"=\"B\"";
+    inFileOrder += last;
+    expected += last + "\n";
+    for (int i = 0; i < 5000; ++i)
+        expected += key(numbered('C', i));
+    auto hive = parseOk(inFileOrder);
+    ASSERT_TRUE(hive);
+    ASSERT_EQ(hive->keyCount(), 1u + 5000 + 4094 + 1);
+    EXPECT_EQ(hive->serialize(), kHeader + expected);
+
+    // Every key changed: what is written reads back as the same keys and
+    // values, and is written again the same.
+    hive->setClock(fixedClock);
+    for (const Key* k : hive->root()->subkeys())
+        ASSERT_TRUE(hive->find(k->name())->setValue(Value::string("w", std::string(k->name()) + "\xc3\xa9")));
+    const std::string written = hive->serialize();
+    auto again = Hive::parse(written, "again.reg");
+    ASSERT_TRUE(again.ok()) << again.error().message;
+    EXPECT_EQ(again.value()->keyCount(), hive->keyCount());
+    EXPECT_EQ(again.value()->find("B")->value("w")->text(), "B\xc3\xa9");
+    EXPECT_EQ(again.value()->find("C04999")->value("v")->text(), "C04999");
+    EXPECT_EQ(again.value()->serialize(), written);
+}

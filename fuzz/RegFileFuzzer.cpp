@@ -8,8 +8,11 @@
 // the same registry and the same export. Read from the disk a piece at a
 // time, the file gives what its bytes give.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -120,20 +123,29 @@ bool neverUndoesItself(const std::vector<RegOperation>& ops) {
     return true;
 }
 
-// The operations as text, to compare two readings of one file.
-std::string listed(const std::vector<RegOperation>& ops) {
-    std::string out;
-    for (const RegOperation& op : ops)
-        out += std::to_string(static_cast<int>(op.kind)) + ' ' + op.key + ' ' + std::to_string(op.section) + ' ' +
-               std::to_string(op.line) + " [" + op.value.name + "] " + std::to_string(op.value.type) + ' ' +
-               op.value.data + '\n';
-    return out;
+// Where two readings of one file part: the first operation that differs,
+// or -1 when they are the same.
+long firstDifference(const std::vector<RegOperation>& a, const std::vector<RegOperation>& b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i].kind != b[i].kind || a[i].key != b[i].key || a[i].section != b[i].section ||
+            a[i].line != b[i].line || a[i].value.name != b[i].value.name || a[i].value.type != b[i].value.type ||
+            a[i].value.data != b[i].value.data)
+            return static_cast<long>(i);
+    return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
 }
 
 // The file read from the disk, in pieces of a few bytes and as the import
 // reads it, gives what its bytes give.
-void readFromTheDisk(const std::string& input, std::size_t piece) {
+// The file each input is written to, removed when the process ends.
+const std::string& diskFile() {
     static const std::string file = "/tmp/kestrane-regfile-fuzz-" + std::to_string(::getpid()) + ".reg";
+    static const int removed = std::atexit([] { std::remove(diskFile().c_str()); });
+    (void)removed;
+    return file;
+}
+
+void readFromTheDisk(const std::string& input, std::size_t piece) {
+    const std::string& file = diskFile();
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << input;
@@ -148,9 +160,9 @@ void readFromTheDisk(const std::string& input, std::size_t piece) {
         KESTRANE_CHECK(read.error().message == whole.error().message,
                        "pieces: " + read.error().message + "\nwhole: " + whole.error().message);
     } else {
-        KESTRANE_CHECK(listed(ops) == listed(whole.value()), "read in pieces of " + std::to_string(piece) +
-                                                                 ", other operations:\n" + shown(listed(ops), 3000) +
-                                                                 "\nwhole:\n" + shown(listed(whole.value()), 3000));
+        const long differs = firstDifference(ops, whole.value());
+        KESTRANE_CHECK(differs < 0, "read in pieces of " + std::to_string(piece) + ", operation " +
+                                        std::to_string(differs) + " differs from the whole file's");
     }
     auto viaBytes = emptyStore();
     auto viaFile = emptyStore();

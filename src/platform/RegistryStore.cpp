@@ -421,8 +421,9 @@ Status RegistryStore::saveHive(Hive& hive, const std::string& file, const FileSt
         return error;
     };
     int writeError = 0;
+    files::WritebackWriter writer(fd);
     const bool written = hive.serialize([&](std::string_view text) {
-        writeError = files::writeAll(fd, text);
+        writeError = writer.write(text);
         return writeError == 0;
     });
     if (!written)

@@ -51,8 +51,9 @@ bool writeFileAtomically(const std::string& file,
     const mode_t mask = ::umask(0);
     ::umask(mask);
     bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
+    files::WritebackWriter writer(fd);
     ok = ok && fill([&](std::string_view bytes) {
-        if (const int error = files::writeAll(fd, bytes)) {
+        if (const int error = writer.write(bytes)) {
             errno = error;
             return false;
         }

@@ -202,10 +202,9 @@ bool Hive::appendKey(std::string& out, const Key* k) {
     }
     k->materialize();
     const auto& body = *k->m_body;
-    bool hasClass = false;
-    for (const auto& l : body.extraLines)
-        hasClass = hasClass || l.compare(0, 7, "#class=") == 0;
-    if (body.values.empty() && !k->m_subkeys.empty() && !hasClass && !k->m_link)
+    // A key with a class is written even when its subkeys imply it (its
+    // #class= line may stand after blanks, as the reader accepts it).
+    if (body.values.empty() && !k->m_subkeys.empty() && !k->m_hasClass && !k->m_link)
         return false;  // implied by its subkeys
     out += "\n[";
     appendKeyPath(out, k);

@@ -359,3 +359,18 @@ TEST(Hive, ALargeHiveIsWrittenAsItWouldBeWrittenWhole) {
     EXPECT_EQ(again.value()->find("C04999")->value("v")->text(), "C04999");
     EXPECT_EQ(again.value()->serialize(), written);
 }
+
+TEST(Hive, AClassAfterBlanksIsKeptByAKeyItsSubkeysImply) {
+    // A key written twice is written anew; with no values and a subkey it
+    // would be left out, implied by the subkey, unless it has a class. Its
+    // #class= line stood after a blank (found by fuzz/HiveFuzzer.cpp, input
+    // in fuzz/regressions/hive).
+    auto hive = Hive::parse("WINE REGISTRY Version 2\n[]\n #class=\n[]\n[A]", "system.reg");
+    ASSERT_TRUE(hive.ok()) << hive.error().message;
+    ASSERT_TRUE(hive.value()->root()->hasClass());
+    const std::string written = hive.value()->serialize();
+    auto again = Hive::parse(written, "again.reg");
+    ASSERT_TRUE(again.ok()) << again.error().message;
+    EXPECT_TRUE(again.value()->root()->hasClass()) << written;
+    ASSERT_NE(again.value()->find("A"), nullptr);
+}

@@ -20,13 +20,14 @@ using namespace hiveformat;
 
 namespace {
 
+constexpr char kHex[] = "0123456789abcdef";
+
 // v in lower-case hex digits, at least `width` of them (printf's "%0*x").
 void appendHex(std::string& out, std::uint32_t v, int width) {
-    static const char kDigits[] = "0123456789abcdef";
     char digits[8];
     int n = 0;
     do {
-        digits[n++] = kDigits[v & 15];
+        digits[n++] = kHex[v & 15];
         v >>= 4;
     } while (v != 0);
     for (; width > n; --width)
@@ -137,7 +138,6 @@ void dumpValue(std::string& out, const Value& v) {
         out += "):";
     }
     std::size_t count = out.size() - start;
-    static const char kHex[] = "0123456789abcdef";
     // A line of bytes at a time: at most 26 of them, 3 characters each,
     // and the continuation.
     char line[26 * 3 + 4];

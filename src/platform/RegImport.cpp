@@ -228,19 +228,19 @@ private:
         return throughLink((t.root == Root::LocalMachine ? m_store.machineHive() : m_store.userHive()).root(), t.path);
     }
 
-    // createKey(), from the deepest key created last on the way.
+    // createKey(), from the deepest key created last on the way when there
+    // is one (check() found no link and no read-only hive on the way).
     Result<KeyHandle> create(const Target& t) {
-        Result<KeyHandle> key = makeError(ErrorKind::NotFound, "");
         std::size_t end = 0;
-        if (const std::size_t depth = known(t, end)) {
-            KeyHandle parent;
+        const std::size_t depth = known(t, end);
+        KeyHandle parent;
+        if (depth) {
             parent.root = t.root;
             (t.root == Root::CurrentUser ? parent.user : parent.machine) = m_lastChain[depth - 1];
             parent.path = m_lastPath.substr(0, end);
-            key = m_store.createBelow(parent, std::string_view(t.path).substr(end + 1));
         }
-        if (!key)
-            key = m_store.createKey(t.root, t.path);
+        Result<KeyHandle> key = depth ? m_store.createBelow(parent, std::string_view(t.path).substr(end + 1))
+                                      : m_store.createKey(t.root, t.path);
         m_lastPath.clear();
         m_lastChain.clear();
         if (key && t.root != Root::ClassesRoot) {
@@ -324,8 +324,6 @@ Status importRegistry(RegistryStore& store, const std::string& fileBytes, const 
 
 namespace {
 
-// Operations handed from the thread that reads a file to the thread that
-// applies them, in batches, at most a few batches waiting at a time.
 // Operations read, with the targets of their key operations as far as
 // the names tell, in the order of the file.
 struct Batch {
@@ -333,6 +331,8 @@ struct Batch {
     std::vector<Target> targets;
 };
 
+// Operations handed from the thread that reads a file to the thread that
+// applies them, in batches, at most a few batches waiting at a time.
 class Handover {
 public:
     static constexpr std::size_t kBatch = 4096;

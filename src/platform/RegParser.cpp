@@ -105,6 +105,8 @@ struct ParseError {
     std::string what;
 };
 
+constexpr const char* kOddUtf16 = "the file is not whole (UTF-16 text of an odd number of bytes)";
+
 // The file's text as UTF-8: the file's own bytes when they are UTF-8,
 // else text decoded into `wide` or `converted`. Not to be copied or moved.
 struct Decoded {
@@ -184,7 +186,7 @@ void decode(std::string_view bytes, Decoded& d) {
     if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
         bytes.remove_prefix(2);
         if (bytes.size() % 2 != 0)
-            throw ParseError{0, "the file is not whole (UTF-16 text of an odd number of bytes)"};
+            throw ParseError{0, kOddUtf16};
         // Left uninitialised: only what is written is ever read.
         d.wide = files::allocateBytes(bytes.size() / 2 * 3);
         d.text = std::string_view(d.wide.get(), utf16LEToUtf8(bytes, d.wide.get()));
@@ -526,7 +528,7 @@ public:
             }
             if (m_end) {
                 if (m_kept % 2 != 0)
-                    throw ParseError{0, "the file is not whole (UTF-16 text of an odd number of bytes)"};
+                    throw ParseError{0, kOddUtf16};
                 take = m_kept;
                 break;
             }
@@ -590,7 +592,7 @@ Status readRegFile(const std::string& fileName, const std::function<void(RegOper
     }
     try {
         if (st.st_size % 2 != 0)
-            throw ParseError{0, "the file is not whole (UTF-16 text of an odd number of bytes)"};
+            throw ParseError{0, kOddUtf16};
         (void)::lseek(fd, 2, SEEK_SET);
         Utf16Pieces pieces(fd, pieceBytes);
         const Refill refill = [&](std::string_view& text) { return pieces.next(text); };
